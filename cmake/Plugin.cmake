@@ -1,0 +1,38 @@
+juce_add_plugin(Quorlin
+    PRODUCT_NAME "Quorlin"
+    COMPANY_NAME "Ostwick"
+    PLUGIN_MANUFACTURER_CODE Ostw
+    PLUGIN_CODE Quor
+    VERSION 0.1.0
+    FORMATS VST3 Standalone
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+    NEEDS_CURL TRUE
+    COPY_PLUGIN_AFTER_BUILD FALSE
+    VST3_CATEGORIES Fx Analyzer Tools)
+
+target_sources(Quorlin PRIVATE
+    plugin/HalyardProcessor.cpp
+    editor/HalyardEditor.cpp)
+
+target_include_directories(Quorlin PUBLIC "${CMAKE_SOURCE_DIR}")
+
+target_compile_definitions(Quorlin PUBLIC
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=1
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1)
+
+target_link_libraries(Quorlin
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_gui_extra
+    PUBLIC
+        PkgConfig::JuceSystemCodecs
+        PkgConfig::Curl
+        juce::juce_recommended_config_flags)
