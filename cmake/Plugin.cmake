@@ -16,7 +16,8 @@ juce_add_plugin(Quorlin
 
 target_sources(Quorlin PRIVATE
     plugin/HalyardProcessor.cpp
-    editor/HalyardEditor.cpp)
+    editor/HalyardEditor.cpp
+    platform/webview/WebBrowserComponent.cpp)
 
 target_include_directories(Quorlin PUBLIC "${CMAKE_SOURCE_DIR}")
 

@@ -1,7 +1,35 @@
 #include "editor/HalyardEditor.h"
 
 HalyardEditor::HalyardEditor (HalyardProcessor& p)
-    : AudioProcessorEditor (p), processorRef (p)
+    : AudioProcessorEditor (p),
+      processorRef (p),
+      restoreSnapshot (p.getSourceSnapshot()),
+      dragBar (*this)
 {
+    webView = std::make_unique<WebBrowser> (WebBrowser::Options{});
+    addAndMakeVisible (*webView);
+    addAndMakeVisible (dragBar);
     setSize (1020, 810);
 }
+
+HalyardEditor::~HalyardEditor()
+{
+    stopTimer();
+}
+
+void HalyardEditor::resized()
+{
+    const auto bar = juce::jmin (getHeight(), 34);
+    dragBar.setBounds (0, getHeight() - bar, getWidth(), bar);
+    webView->setBounds (0, 0, getWidth(), getHeight() - bar);
+}
+
+std::optional<HalyardEditor::WebBrowser::Resource> HalyardEditor::provideResource (const juce::String&) { return std::nullopt; }
+void HalyardEditor::handleNativeMessage (juce::var) {}
+void HalyardEditor::sendCaptureState() {}
+void HalyardEditor::timerCallback() {}
+juce::File HalyardEditor::writeExportToTempFile (const juce::String&, const juce::String&) { return {}; }
+void HalyardEditor::saveExportWithChooser() {}
+void HalyardEditor::writeDownload (const juce::MemoryBlock&, const juce::String&) {}
+
+HalyardEditor::DragBar::DragBar (HalyardEditor& o) : owner (o) {}

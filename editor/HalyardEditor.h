@@ -1,14 +1,64 @@
 #pragma once
 
 #include "plugin/HalyardProcessor.h"
+#include "platform/webview/WebBrowserComponent.h"
 
-class HalyardEditor : public juce::AudioProcessorEditor
+#include <optional>
+
+class HalyardEditor : public juce::AudioProcessorEditor,
+                      private juce::Timer
 {
 public:
+    using WebBrowser = webview::WebBrowserComponent;
+
     explicit HalyardEditor (HalyardProcessor&);
+    ~HalyardEditor() override;
+
+    void resized() override;
+
+    /** Answers one request of the page below the provider root. */
+    std::optional<WebBrowser::Resource> provideResource (const juce::String& url);
+
+    /** Handles one "hyToNative" message of the page. */
+    void handleNativeMessage (juce::var message);
+
+    /** Sends the capture state to the page as "hyFromNative". */
+    void sendCaptureState();
+
+    /** The drag file for the current export, or an empty file when the text does not decode. */
+    juce::File writeExportToTempFile (const juce::String& filename, const juce::String& base64);
+
+    /** Opens the "Save groove" dialog for the current export. */
+    void saveExportWithChooser();
+
+    /** Writes a download into the user's Downloads folder under a free name. */
+    static void writeDownload (const juce::MemoryBlock& bytes, const juce::String& name);
+
+    class DragBar : public juce::Component
+    {
+    public:
+        explicit DragBar (HalyardEditor& owner);
+
+    private:
+        HalyardEditor& owner;
+        bool hovering = false;
+        bool dragging = false;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DragBar)
+    };
 
 private:
+    void timerCallback() override;
+
     HalyardProcessor& processorRef;
+    SourceSnapshot restoreSnapshot;
+    std::unique_ptr<WebBrowser> webView;
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    DragBar dragBar;
+    juce::String exportFilename;
+    juce::String exportBase64;
+    bool wasCapturing = false;
+    int32_t captureId = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalyardEditor)
 };

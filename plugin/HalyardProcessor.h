@@ -2,6 +2,16 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+/** A copy of the source record, taken in one piece under the state lock. */
+struct SourceSnapshot
+{
+    juce::String uiState;
+    juce::String name;
+    double bpm = 0.0;
+    bool demo = false;
+    juce::MemoryBlock wav;
+};
+
 class HalyardProcessor : public juce::AudioProcessor
 {
 public:
@@ -24,6 +34,8 @@ public:
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock&) override {}
     void setStateInformation (const void*, int) override {}
+
+    SourceSnapshot getSourceSnapshot() const { return {}; }
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalyardProcessor)

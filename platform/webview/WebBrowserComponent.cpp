@@ -1,0 +1,115 @@
+#include "platform/webview/WebBrowserComponent.h"
+
+namespace webview
+{
+
+using Options = WebBrowserComponent::Options;
+
+Options Options::withNativeIntegrationEnabled (bool enabled) const
+{
+    auto copy = *this;
+    copy.nativeIntegrationEnabled = enabled;
+    return copy;
+}
+
+Options Options::withResourceProvider (ResourceProvider provider, std::optional<juce::String> origin) const
+{
+    auto copy = *this;
+    copy.resourceProvider = std::move (provider);
+    copy.allowedOrigin = std::move (origin);
+    return copy;
+}
+
+Options Options::withEventListener (const juce::Identifier& eventId, NativeEventListener listener) const
+{
+    auto copy = *this;
+    copy.eventListeners.emplace_back (eventId, std::move (listener));
+    return copy;
+}
+
+Options Options::withUserDataFolder (const juce::File& folder) const
+{
+    auto copy = *this;
+    copy.userDataFolder = folder;
+    return copy;
+}
+
+static WebBrowserComponent::PeerFactory& peerFactoryOverride()
+{
+    static WebBrowserComponent::PeerFactory factory;
+    return factory;
+}
+
+WebBrowserComponent::ScopedPeerFactory::ScopedPeerFactory (PeerFactory factory)
+    : previous (std::exchange (peerFactoryOverride(), std::move (factory)))
+{
+}
+
+WebBrowserComponent::ScopedPeerFactory::~ScopedPeerFactory()
+{
+    peerFactoryOverride() = std::move (previous);
+}
+
+WebBrowserComponent::WebBrowserComponent (const Options& o) : options (o)
+{
+    PeerHost host { [this] (const juce::String& url) -> std::optional<Resource>
+                    {
+                        if (options.getResourceProvider())
+                            return options.getResourceProvider() (url);
+                        return std::nullopt;
+                    },
+                    [this] (const juce::String& json) { deliverPageMessage (json); } };
+
+    if (auto& factory = peerFactoryOverride())
+        peer = factory (*this, options, std::move (host));
+}
+
+WebBrowserComponent::~WebBrowserComponent() = default;
+
+juce::String WebBrowserComponent::getResourceProviderRoot()
+{
+    return "quorlin://app/";
+}
+
+void WebBrowserComponent::goToURL (const juce::String& url)
+{
+    if (peer != nullptr)
+        peer->goToURL (url);
+}
+
+void WebBrowserComponent::emitEventIfBrowserIsVisible (const juce::Identifier& eventId, const juce::var& object)
+{
+    if (! isVisible() || peer == nullptr)
+        return;
+
+    peer->emitEvent (eventId, juce::JSON::toString (object, true));
+}
+
+void WebBrowserComponent::deliverPageMessage (const juce::String& messageJson)
+{
+    const auto envelope = juce::JSON::parse (messageJson);
+    const auto eventId = envelope.getProperty ("eventId", {}).toString();
+
+    for (const auto& [id, listener] : options.getEventListeners())
+        if (id.toString() == eventId && listener)
+            listener (envelope.getProperty ("payload", {}));
+}
+
+void WebBrowserComponent::visibilityChanged()
+{
+    if (peer != nullptr)
+        peer->visibilityChanged (isShowing());
+}
+
+void WebBrowserComponent::parentHierarchyChanged()
+{
+    visibilityChanged();
+}
+
+void WebBrowserComponent::resized()
+{
+    if (peer != nullptr)
+        peer->boundsChanged();
+}
+
+} // namespace webview

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace webview
+{
+
+/** Shows a web page whose files come from a resource provider, with an event
+    bridge to the page. It has the shape of the framework's newer web browser
+    component so that the editor reads the same on every platform; on Linux the
+    page runs in a helper process and is embedded into this component. */
+class WebBrowserComponent : public juce::Component
+{
+public:
+    struct Resource
+    {
+        std::vector<std::byte> data;
+        juce::String mimeType;
+    };
+
+    using ResourceProvider = std::function<std::optional<Resource> (const juce::String&)>;
+    using NativeEventListener = std::function<void (juce::var)>;
+
+    class Options
+    {
+    public:
+        [[nodiscard]] Options withNativeIntegrationEnabled (bool enabled = true) const;
+        [[nodiscard]] Options withResourceProvider (ResourceProvider provider,
+                                                    std::optional<juce::String> allowedOrigin = std::nullopt) const;
+        [[nodiscard]] Options withEventListener (const juce::Identifier& eventId, NativeEventListener listener) const;
+        [[nodiscard]] Options withUserDataFolder (const juce::File& folder) const;
+
+        bool getNativeIntegrationsEnabled() const { return nativeIntegrationEnabled; }
+        const ResourceProvider& getResourceProvider() const { return resourceProvider; }
+        const std::vector<std::pair<juce::Identifier, NativeEventListener>>& getEventListeners() const { return eventListeners; }
+        const juce::File& getUserDataFolder() const { return userDataFolder; }
+
+    private:
+        bool nativeIntegrationEnabled = false;
+        ResourceProvider resourceProvider;
+        std::optional<juce::String> allowedOrigin;
+        std::vector<std::pair<juce::Identifier, NativeEventListener>> eventListeners;
+        juce::File userDataFolder;
+    };
+
+    /** What actually shows the page. The real one runs the helper process; tests
+        put a recording one in its place through ScopedPeerFactory. */
+    class Peer
+    {
+    public:
+        virtual ~Peer() = default;
+        virtual void goToURL (const juce::String& url) = 0;
+        virtual void emitEvent (const juce::Identifier& eventId, const juce::String& json) = 0;
+        virtual void visibilityChanged (bool showing) = 0;
+        virtual void boundsChanged() = 0;
+    };
+
+    /** Callbacks a peer uses to reach the component's provider and listeners. */
+    struct PeerHost
+    {
+        std::function<std::optional<Resource> (const juce::String&)> provideResource;
+        std::function<void (const juce::String& messageJson)> deliverMessage;
+    };
+
+    using PeerFactory = std::function<std::unique_ptr<Peer> (WebBrowserComponent&, const Options&, PeerHost)>;
+
+    /** Replaces the helper-process peer for the lifetime of this object. */
+    class ScopedPeerFactory
+    {
+    public:
+        explicit ScopedPeerFactory (PeerFactory factory);
+        ~ScopedPeerFactory();
+
+    private:
+        PeerFactory previous;
+    };
+
+    explicit WebBrowserComponent (const Options& options);
+    ~WebBrowserComponent() override;
+
+    static juce::String getResourceProviderRoot();
+
+    void goToURL (const juce::String& url);
+
+    /** Sends an event to the page's listeners; does nothing while this component's
+        visible flag is off. */
+    void emitEventIfBrowserIsVisible (const juce::Identifier& eventId, const juce::var& object);
+
+    /** Hands a page message (the bridge's JSON envelope) to the listener of its event id. */
+    void deliverPageMessage (const juce::String& messageJson);
+
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+    void resized() override;
+
+private:
+    Options options;
+    std::unique_ptr<Peer> peer;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WebBrowserComponent)
+};
+
+} // namespace webview
