@@ -1,0 +1,3 @@
+import type { FillStyle } from '../types';
+
+export const drummer2Styles: FillStyle[] = [];

@@ -1,0 +1,3 @@
+import type { FillStyle } from '../types';
+
+export const producer2Styles: FillStyle[] = [];
