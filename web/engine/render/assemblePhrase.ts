@@ -1,0 +1,54 @@
+import type { AudioData, Phrase } from '../types.ts';
+import { roundHalfUp } from '../round.ts';
+import { limitPeak } from './ceiling.ts';
+import { attackFadeSec, releaseFadeSec } from './fades.ts';
+import { pageWebAudio, type WebAudio } from './webAudio.ts';
+
+const ringOverSec = 0.12;
+
+function raisedCosine(e: number, fade: number): number {
+  return 0.5 - 0.5 * Math.cos((Math.PI * e) / fade);
+}
+
+/** Adds count frames of source into target at offset, with raised-cosine fades sized from the audio at each end. */
+function placeWithFades(target: Float32Array, source: Float32Array, offset: number, count: number, rate: number): void {
+  if (count <= 0) return;
+  const half = Math.floor(count / 2);
+  const fadeIn = Math.min(roundHalfUp(attackFadeSec(source, 0, rate) * rate), half);
+  const fadeOut = Math.min(roundHalfUp(releaseFadeSec(source, count, rate) * rate), half);
+  for (let e = 0; e < count; e++) {
+    let v = source[e];
+    if (e < fadeIn) v *= raisedCosine(e, fadeIn);
+    if (e >= count - fadeOut) v *= raisedCosine(count - 1 - e, fadeOut);
+    target[offset + e] += v;
+  }
+}
+
+/**
+ * The two-bar phrase: the plain bar (ringing a little into the next bar
+ * unless the source runs on past it), then the rendered answer bar, cut at
+ * the phrase end.
+ */
+export function assemblePhrase(barAudio: AudioData, render: AudioData, phrase: Phrase, audio: WebAudio = pageWebAudio()): AudioBuffer {
+  const rate = barAudio.sampleRate;
+  const channels = Math.min(2, barAudio.numberOfChannels);
+  const unit = roundHalfUp(phrase.unitSec * rate);
+  const ring = phrase.truncated ? 0 : roundHalfUp(ringOverSec * rate);
+  const total = roundHalfUp(phrase.totalSec * rate);
+  const playable = roundHalfUp(phrase.unitPlayable * rate);
+  const answerAt = (phrase.repeats - 1) * unit;
+
+  const out = Array.from({ length: channels }, () => new Float32Array(total));
+  out.forEach((target, c) => {
+    const source = barAudio.getChannelData(c);
+    for (let k = 0; k <= phrase.repeats - 2; k++) {
+      placeWithFades(target, source, k * unit, Math.min(source.length, playable + ring, total - k * unit), rate);
+    }
+    placeWithFades(target, render.getChannelData(c), answerAt, Math.min(render.length, total - answerAt), rate);
+  });
+  limitPeak(out, 0);
+
+  const buffer = new audio.AudioBuffer({ numberOfChannels: channels, length: total, sampleRate: rate });
+  out.forEach((data, c) => buffer.copyToChannel(data, c));
+  return buffer;
+}

@@ -1,0 +1,69 @@
+import type { AudioData, FillHit, Phrase } from '../types.ts';
+import { roundHalfUp } from '../round.ts';
+import { limitPeak } from './ceiling.ts';
+import { releaseFadeSec } from './fades.ts';
+import { sliceBuffer, type SliceCache } from './sliceBuffer.ts';
+import { pageWebAudio, type WebAudio } from './webAudio.ts';
+
+const tailSec = 0.4;
+const barOverrunSec = 0.02;
+
+/** Raised cosine from 1 down to 0: the gain that cuts the bar where the fill begins. */
+const cutFadeCurve = Float32Array.from({ length: 64 }, (_, w) => 0.5 + 0.5 * Math.cos((Math.PI * w) / 63));
+
+function playable(context: BaseAudioContext, audio: WebAudio, barAudio: AudioData): AudioBuffer {
+  if (barAudio instanceof audio.AudioBuffer) return barAudio;
+  const copy = context.createBuffer(barAudio.numberOfChannels, barAudio.length, barAudio.sampleRate);
+  for (let c = 0; c < barAudio.numberOfChannels; c++) copy.copyToChannel(barAudio.getChannelData(c).slice(), c);
+  return copy;
+}
+
+function playBarUntilFill(context: OfflineAudioContext, audio: WebAudio, barAudio: AudioData, fillStart: number): void {
+  const rate = barAudio.sampleRate;
+  const fade = Math.min(fillStart, releaseFadeSec(barAudio.getChannelData(0), roundHalfUp(fillStart * rate), rate));
+  const player = context.createBufferSource();
+  player.buffer = playable(context, audio, barAudio);
+  const gain = context.createGain();
+  gain.gain.setValueAtTime(1, fillStart - fade);
+  gain.gain.setValueCurveAtTime(cutFadeCurve, fillStart - fade, fade);
+  player.connect(gain).connect(context.destination);
+  player.start(0);
+  player.stop(Math.min(barAudio.duration, fillStart + barOverrunSec));
+}
+
+function playHit(context: OfflineAudioContext, barAudio: AudioData, hit: FillHit, startSec: number, cache: SliceCache): void {
+  const player = context.createBufferSource();
+  player.buffer = sliceBuffer(context, barAudio, hit.slice, hit.reverse, cache);
+  if (hit.rateEnd === undefined) {
+    player.playbackRate.value = hit.rate;
+  } else {
+    player.playbackRate.setValueAtTime(hit.rate, startSec);
+    player.playbackRate.linearRampToValueAtTime(hit.rateEnd, startSec + hit.slice.dur);
+  }
+  const gain = context.createGain();
+  gain.gain.value = hit.gain;
+  player.connect(gain).connect(context.destination);
+  player.start(startSec);
+}
+
+/**
+ * The answer bar: the bar up to the fill start, cut with a fade, then the
+ * fill's hits played from the bar's slices, and 0.4 s of tail. More than two
+ * bar channels are mixed down to stereo by the engine.
+ */
+export async function renderFill(barAudio: AudioData, phrase: Phrase, audio: WebAudio = pageWebAudio()): Promise<AudioBuffer> {
+  const rate = barAudio.sampleRate;
+  const channels = Math.min(2, barAudio.numberOfChannels);
+  const context = new audio.OfflineAudioContext(channels, Math.ceil((phrase.unitSec + tailSec) * rate), rate);
+
+  if (phrase.fillStart > 0) playBarUntilFill(context, audio, barAudio, phrase.fillStart);
+  const cache: SliceCache = new Map();
+  for (const hit of phrase.hits) playHit(context, barAudio, hit, phrase.fillStart + hit.at, cache);
+
+  const rendered = await context.startRendering();
+  const data = Array.from({ length: rendered.numberOfChannels }, (_, c) => rendered.getChannelData(c));
+  const first = Math.min(rendered.length, Math.max(0, roundHalfUp(phrase.fillStart * rate)));
+  // Written back explicitly: not every engine hands out live channel arrays.
+  if (limitPeak(data, first)) data.forEach((d, c) => rendered.copyToChannel(d, c));
+  return rendered;
+}
