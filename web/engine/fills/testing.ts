@@ -1,4 +1,5 @@
 // Hand-made bars and contexts for the fill tests.
+import { expect } from 'vitest';
 import { makeFillContext } from './context.ts';
 import { sliceOnsets } from './slices.ts';
 import type { AudioData, FillContext, FillHit, FillStyle, Onset, Slice, Voice } from '../types.ts';
@@ -36,7 +37,7 @@ export function singleSliceBar(): Slice[] {
 /** Twelve hits of all three voices, off the grid, with tied velocities. */
 export function dozenSliceBar(bpm: number): Slice[] {
   const bar = barSeconds(bpm);
-  const positions = [0, 0.06, 0.13, 0.25, 0.31, 0.44, 0.5, 0.56, 0.69, 0.75, 0.81, 0.94];
+  const positions = [0, 0.06, 0.13, 0.25, 0.31, 0.44, 0.5, 0.56, 0.69, 0.75, 0.81, 0.95];
   const bands: Voice[] = ['low', 'high', 'mid', 'high', 'low', 'high', 'mid', 'high', 'low', 'mid', 'high', 'mid'];
   const velocities = [110, 60, 120, 60, 100, 70, 90, 80, 95, 90, 75, 127];
   const onsets = positions.map((p, i) => onset(p * bar, bands[i], velocities[i], velocities[i] / 160));
@@ -85,5 +86,35 @@ export function monoBuffer(samples: Float32Array, sampleRate = 44100): AudioData
     numberOfChannels: 1,
     duration: samples.length / sampleRate,
     getChannelData: () => samples,
+  };
+}
+
+export function near(x: number): number {
+  return expect.closeTo(x, 9) as unknown as number;
+}
+
+export interface ExpectedHitOptions {
+  dur?: number;
+  rate?: number;
+  rateEnd?: number;
+  reverse?: boolean;
+  voice?: Voice;
+  vel?: number;
+}
+
+/**
+ * The shape a hit must match: numbers to nine places, the slice by its fields
+ * with its possibly changed length, and any velocity unless one is given.
+ */
+export function expectedHit(at: number, slice: Slice, gain: number, options: ExpectedHitOptions = {}): FillHit {
+  return {
+    at: near(at),
+    slice: { ...slice, dur: near(options.dur ?? slice.dur) },
+    gain: near(gain),
+    rate: near(options.rate ?? 1),
+    ...(options.rateEnd === undefined ? {} : { rateEnd: near(options.rateEnd) }),
+    reverse: options.reverse ?? false,
+    voice: options.voice ?? slice.voice,
+    vel: options.vel ?? (expect.any(Number) as unknown as number),
   };
 }
