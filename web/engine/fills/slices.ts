@@ -10,8 +10,6 @@ const tailSec = 0.09;
 const maxSliceSec = 0.55;
 /** Window after a hit's start over which its peak level is read. */
 const peakWindowSec = 0.03;
-/** Sample rate assumed when slicing without a buffer. */
-const defaultRate = 44100;
 
 export interface HitOptions {
   rate?: number;
@@ -23,7 +21,7 @@ export interface HitOptions {
 
 function peakAt(buffer: AudioData | undefined, time: number): number {
   if (!buffer || buffer.numberOfChannels < 1) return 0;
-  const rate = buffer.sampleRate || defaultRate;
+  const rate = buffer.sampleRate;
   const data = buffer.getChannelData(0);
   const from = Math.max(0, roundHalfUp(time * rate));
   const to = Math.min(data.length, roundHalfUp((time + peakWindowSec) * rate));
