@@ -1,0 +1,96 @@
+import { AudioBuffer as NodeAudioBuffer, OfflineAudioContext as NodeOfflineAudioContext } from 'node-web-audio-api';
+import { toneFile, toneFrequency } from '../../test/fixtures/audio/toneFile';
+import { decodeAtRate } from './decodeAtRate';
+import { decodeAudio } from './decodeAudio';
+
+/** A stand-in for the engine's context: decodeAudioData answers as told. */
+function fakeContext(decode: (bytes: ArrayBuffer, ok: (b: AudioBuffer) => void, fail: (e: unknown) => void) => unknown) {
+  return { decodeAudioData: decode } as unknown as BaseAudioContext;
+}
+
+const decoded = new NodeAudioBuffer({ length: 10, sampleRate: 44100, numberOfChannels: 1 }) as unknown as AudioBuffer;
+
+describe('decodeAudio', () => {
+  it.each<[string, Parameters<typeof fakeContext>[0]]>([
+    ['through the success callback alone', (_, ok) => void ok(decoded)],
+    ['through the promise alone', () => Promise.resolve(decoded)],
+    ['through the callback first, the promise later with nothing', (_, ok) => (ok(decoded), Promise.resolve(undefined))],
+  ])('settles %s', async (_, decode) => {
+    await expect(decodeAudio(fakeContext(decode), new ArrayBuffer(4))).resolves.toBe(decoded);
+  });
+
+  it.each<[string, Parameters<typeof fakeContext>[0], RegExp]>([
+    ['the error callback', (_, __, fail) => void fail(new Error('bad data')), /bad data/],
+    ['a rejected promise', () => Promise.reject(new Error('bad data')), /bad data/],
+    ['a thrown error', () => { throw new Error('detached'); }, /detached/],
+    ['an error callback without an error', (_, __, fail) => void fail(null), /could not be decoded/],
+  ])('fails through %s', async (_, decode, message) => {
+    await expect(decodeAudio(fakeContext(decode), new ArrayBuffer(4))).rejects.toThrow(message);
+  });
+});
+
+describe('decodeAtRate', () => {
+  beforeEach(() => {
+    vi.stubGlobal('OfflineAudioContext', NodeOfflineAudioContext);
+  });
+  afterEach(() => {
+    vi.unstubAllGlobals();
+    vi.restoreAllMocks();
+  });
+
+  it.each<[string, number, string, string[], number]>([
+    ['a mono WAV at 44100 Hz', 48000, 'wav', [], 1],
+    ['a stereo WAV at 44100 Hz', 96000, 'wav', [], 2],
+    ['a 16-bit AIFF, which the engine refuses,', 96000, 'aiff', [], 2],
+    ['a float AIFF-C at its own rate', 44100, 'aifc', ['-c:a', 'pcm_f32be'], 1],
+  ])('decodes %s at %i Hz', async (_, rate, extension, codec, channels) => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const file = toneFile(extension, codec, { channels, seconds: 0.3 });
+    const audio = await decodeAtRate(file, rate);
+    expect({ rate: audio.sampleRate, channels: audio.numberOfChannels }).toEqual({ rate, channels });
+    expect(Math.abs(audio.length - 0.3 * rate)).toBeLessThanOrEqual(1);
+    expect(toneFrequency(audio.getChannelData(channels - 1), rate)).toBeCloseTo(440, -1);
+    expect(warn).not.toHaveBeenCalled();
+  });
+
+  /** A realtime context at 44100 Hz backed by the Node engine, whose close is watched. */
+  function installRealtime(decode?: () => Promise<AudioBuffer>) {
+    const close = vi.fn(() => Promise.resolve());
+    vi.stubGlobal(
+      'AudioContext',
+      class extends NodeOfflineAudioContext {
+        constructor() {
+          super(2, 1, 44100);
+          if (decode) this.decodeAudioData = decode as never;
+        }
+        close = close;
+      },
+    );
+    return close;
+  }
+
+  it('retries on a realtime context when the offline decode fails, resamples its result and closes it', async () => {
+    vi.stubGlobal(
+      'OfflineAudioContext',
+      class extends NodeOfflineAudioContext {
+        decodeAudioData(): Promise<never> {
+          return Promise.reject(new Error('refused'));
+        }
+      },
+    );
+    const close = installRealtime();
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const audio = await decodeAtRate(toneFile('wav', [], { rate: 22050, channels: 1 }), 48000);
+    expect(warn).toHaveBeenCalledWith('offline decode failed, retrying on AudioContext:', expect.objectContaining({ message: 'refused' }));
+    expect([audio.sampleRate, audio.numberOfChannels, audio.length]).toEqual([48000, 1, Math.ceil(0.3 * 48000)]);
+    expect(toneFrequency(audio.getChannelData(0), 48000)).toBeCloseTo(440, -1);
+    expect(close).toHaveBeenCalledOnce();
+  });
+
+  it('gives the second error to the caller and still closes the realtime context', async () => {
+    const close = installRealtime(() => Promise.reject(new Error('realtime refused')));
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    await expect(decodeAtRate(Uint8Array.from([1, 2, 3, 4]), 48000)).rejects.toThrow('realtime refused');
+    expect(close).toHaveBeenCalledOnce();
+  });
+});

@@ -1,0 +1,47 @@
+import { byteView, type FileBytes } from './chunks';
+import { decodeAudio } from './decodeAudio';
+import { readAiff } from './readAiff';
+import { resample } from './resample';
+
+/** The engine takes over the bytes it decodes; each attempt gets its own copy. */
+function copyOf(bytes: FileBytes): ArrayBuffer {
+  return byteView(bytes).slice().buffer;
+}
+
+/**
+ * Web engines refuse AIFF, which the page accepts; uncompressed AIFF is read
+ * here and converted to the rate by the engine. Undefined for anything else.
+ */
+async function decodeAiffAtRate(bytes: FileBytes, rate: number): Promise<AudioBuffer | undefined> {
+  const aiff = readAiff(bytes);
+  if (!aiff) return undefined;
+  const factory = new OfflineAudioContext(1, 1, rate);
+  const buffer = factory.createBuffer(aiff.channels.length, aiff.channels[0].length, aiff.sampleRate);
+  aiff.channels.forEach((samples, channel) => buffer.copyToChannel(samples, channel));
+  return resample(buffer, rate);
+}
+
+async function decodeOnRealtimeContext(bytes: FileBytes, rate: number): Promise<AudioBuffer> {
+  const context = new AudioContext();
+  try {
+    return await resample(await decodeAudio(context, copyOf(bytes)), rate);
+  } finally {
+    await context.close().catch(() => undefined);
+  }
+}
+
+/**
+ * Decodes a loop file at the working rate. The buffer keeps the file's own
+ * channel count. When the offline decoder fails, a realtime context (at the
+ * output device's rate) decodes it and the result is resampled.
+ */
+export async function decodeAtRate(bytes: FileBytes, rate: number): Promise<AudioBuffer> {
+  try {
+    return await decodeAudio(new OfflineAudioContext(2, 1, rate), copyOf(bytes));
+  } catch (offlineError) {
+    const aiff = await decodeAiffAtRate(bytes, rate);
+    if (aiff) return aiff;
+    console.warn('offline decode failed, retrying on AudioContext:', offlineError);
+    return decodeOnRealtimeContext(bytes, rate);
+  }
+}
