@@ -12,7 +12,7 @@ list(FILTER QUORLIN_PAGE_SOURCES EXCLUDE REGEX "\\.test\\.tsx?$")
 
 add_custom_command(
     OUTPUT ${QUORLIN_PAGE_FILES}
-    COMMAND npm run --silent build
+    COMMAND ${CMAKE_COMMAND} -E env "VITE_ORREST_API_ROOT=${QUORLIN_API_ROOT}" npm run --silent build
     WORKING_DIRECTORY "${QUORLIN_WEB_DIR}"
     DEPENDS ${QUORLIN_PAGE_SOURCES}
         "${QUORLIN_WEB_DIR}/plugin.html"

@@ -39,7 +39,16 @@ public:
     public:
         explicit DragBar (HalyardEditor& owner);
 
+        void mouseEnter (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        void paint (juce::Graphics&) override;
+
     private:
+        bool isReady() const;
+        void dragFinished();
+
         HalyardEditor& owner;
         bool hovering = false;
         bool dragging = false;
@@ -48,6 +57,8 @@ public:
     };
 
 private:
+    friend struct HalyardEditorProbe;
+
     void timerCallback() override;
 
     HalyardProcessor& processorRef;

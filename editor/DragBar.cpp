@@ -1,0 +1,104 @@
+#include "editor/HalyardEditor.h"
+#include "editor/DesktopActions.h"
+
+namespace
+{
+const juce::Colour background { 0xff141210 };
+const juce::Colour hoverWash { 0x14e0a43b };
+const juce::Colour gold { 0xffe0a43b };
+const juce::Colour idleText { 0x66ede6da };
+constexpr int minDragDistance = 5;
+} // namespace
+
+HalyardEditor::DragBar::DragBar (HalyardEditor& o) : owner (o) {}
+
+bool HalyardEditor::DragBar::isReady() const
+{
+    return owner.exportBase64.isNotEmpty();
+}
+
+void HalyardEditor::DragBar::mouseEnter (const juce::MouseEvent&)
+{
+    hovering = true;
+    repaint();
+}
+
+void HalyardEditor::DragBar::mouseExit (const juce::MouseEvent&)
+{
+    hovering = false;
+    repaint();
+}
+
+void HalyardEditor::DragBar::paint (juce::Graphics& g)
+{
+    const auto ready = isReady();
+    const auto lit = ready && hovering;
+    const auto w = getWidth();
+    const auto h = getHeight();
+
+    g.fillAll (background);
+
+    if (lit)
+        g.fillAll (hoverWash);
+
+    g.setColour (gold.withAlpha (! ready ? 0.12f : lit ? 0.7f : 0.35f));
+    g.drawRect (0, 0, w, h, 1);
+
+    g.setColour (gold.withAlpha (! ready ? 0.18f : lit ? 0.9f : 0.55f));
+    const auto c = h / 2;
+
+    for (const auto x : { 14, 20 })
+        for (const auto y : { c - 7, c, c + 7 })
+            g.fillEllipse ((float) x - 1.5f, (float) y - 1.5f, 3.0f, 3.0f);
+
+    g.setColour (ready ? gold : idleText);
+    g.setFont (juce::Font (11.0f, juce::Font::plain));
+
+    const auto text = ready ? juce::String (juce::CharPointer_UTF8 ("DRAG TO YOUR DAW \xe2\x80\x94 "))
+                                  + owner.exportFilename
+                                  + juce::String (juce::CharPointer_UTF8 ("  \xc2\xb7  click to save"))
+                            : juce::String ("your fill appears here once a loop is loaded");
+    g.drawText (text, 34, 0, juce::jmax (0, w - 46), h, juce::Justification::centredLeft, true);
+
+    setMouseCursor (ready ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::NormalCursor);
+}
+
+void HalyardEditor::DragBar::mouseDrag (const juce::MouseEvent& e)
+{
+    if (dragging || ! isReady() || e.getDistanceFromDragStart() < minDragDistance)
+        return;
+
+    const auto file = owner.writeExportToTempFile (owner.exportFilename, owner.exportBase64);
+
+    if (file == juce::File())
+        return;
+
+    dragging = true;
+
+    const auto started = DesktopActions::current().startFileDrag (
+        juce::StringArray (file.getFullPathName()),
+        this,
+        [safe = SafePointer<DragBar> (this)]
+        {
+            if (safe != nullptr)
+                safe->dragFinished();
+        });
+
+    // A drag that never started reports no end either; without this the strip would stay locked.
+    if (! started)
+        dragging = false;
+}
+
+void HalyardEditor::DragBar::dragFinished()
+{
+    dragging = false;
+}
+
+void HalyardEditor::DragBar::mouseUp (const juce::MouseEvent& e)
+{
+    if (dragging || e.getDistanceFromDragStart() >= minDragDistance)
+        return;
+
+    if (isReady())
+        owner.saveExportWithChooser();
+}
