@@ -40,7 +40,7 @@ describe('levelAndCrossings', () => {
   it.each([
     // the reference reads samples 0, 64, …: the spike at 1 is measured but not the reference
     { name: 'level against the coarse peak', data: [0.5, 2, 0.25, -0.25], from: 0, to: 4, level: 4, freq: 1 / (8 / rate) },
-    { name: 'zero counts as positive', data: [0.1, 0, -0.1, 0, 0.1], from: 0, to: 5, level: 1, freq: 2 / (10 / rate) },
+    { name: 'zero counts as positive', data: [0.1, 0, 0.1, 0, -0.1], from: 0, to: 5, level: 1, freq: 1 / (10 / rate) },
     { name: 'window clamped to the channel', data: [1, -1, 1, -1], from: -5, to: 99, level: 1, freq: 3 / (8 / rate) },
     { name: 'empty window', data: [1, -1, 1, -1], from: 3, to: 2, level: 0, freq: 0 },
     { name: 'silent channel', data: [0, 0, 0, 0], from: 0, to: 4, level: 0, freq: 0 },

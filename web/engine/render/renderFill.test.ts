@@ -1,5 +1,5 @@
 import { renderFill } from './renderFill.ts';
-import { bar, constant, hit, lastAudible, phrase, ramp, rate, rawCut } from './testing.ts';
+import { bar, constant, hit, lastAudible, phrase, ramp, rate, rateCases, rateEndError, ratePhrase, rawCut } from './testing.ts';
 import { nodeAudio } from './testing.node.ts';
 import type { WebAudio } from './webAudio.ts';
 
@@ -62,13 +62,13 @@ describe('renderFill', () => {
   });
 
   it.each([
-    { name: 'at 1.8 is scaled to 0.99', gain: 2, peak: 0.99 },
-    { name: 'at 0.5 stays at 0.5', gain: 0.5 / 0.9, peak: 0.5 },
-  ])('a fill peaking $name; the bar before the fill is untouched', async ({ gain, peak }) => {
-    const source = bar(nodeAudio, [constant(0.9, barFrames)]);
+    { name: 'at 1.8 is scaled to 0.99', gain: 1.2, peak: 0.99 },
+    { name: 'at 0.5 stays at 0.5', gain: 1 / 3, peak: 0.5 },
+  ])('a fill peaking $name; the louder bar before the fill is untouched', async ({ gain, peak }) => {
+    const source = bar(nodeAudio, [constant(1.5, barFrames)]);
     const data = (await renderFill(source, phrase(120, 1.5, [hit(0, rawCut(0, 0.2), gain)]), nodeAudio)).getChannelData(0);
-    expect(data[frame(1.47) - 1]).toBe(Math.fround(0.9));
-    expect(data[frame(1.485)]).toBeCloseTo(0.45, 2);
+    expect(data[frame(1.47) - 1]).toBe(1.5);
+    expect(data[frame(1.485)]).toBeCloseTo(0.75, 2);
     expect(Math.max(...data.subarray(frame(1.5)))).toBeCloseTo(peak, 6);
   });
 
@@ -82,16 +82,10 @@ describe('renderFill', () => {
     expect(data[frame(1.8) + 200]).toBeCloseTo(value(frame(0.6) - 1 - 200), 6);
   });
 
-  it.each([
-    { name: 'constant rate 2: half the time', rate: 2, rateEnd: undefined, endsAt: 0.05 },
-    { name: 'ramp 1 to 3 over the slice', rate: 1, rateEnd: 3, endsAt: 0.1 * ((Math.sqrt(5) - 1) / 2) },
-    { name: 'ramp 1 to 0.5, then held at 0.5', rate: 1, rateEnd: 0.5, endsAt: 0.15 },
-  ])('playback rate: $name', async ({ rate: start, rateEnd, endsAt }) => {
+  it.each(rateCases.map((c, k) => ({ ...c, k })))('playback rate: $name', async ({ k }) => {
     const source = bar(nodeAudio, [constant(0.5, barFrames)]);
-    const fill = phrase(120, 1, [hit(0, rawCut(0, 0.1), 1, { rate: start, rateEnd })]);
-    const data = (await renderFill(source, fill, nodeAudio)).getChannelData(0);
-    // The engine updates a player's rate once per 128-frame block.
-    expect(Math.abs(lastAudible(data) - frame(1 + endsAt))).toBeLessThan(160);
+    const out = await renderFill(source, ratePhrase(k), nodeAudio);
+    expect(Math.abs(rateEndError(k, out))).toBeLessThan(160);
   });
 
   it.each([
