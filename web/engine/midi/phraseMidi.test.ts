@@ -39,7 +39,6 @@ describe('phraseMidi', () => {
   it('writes a two-bar phrase at 120 BPM byte for byte', () => {
     // The plain bar gives every onset before 2 s (not the one at 2.1 s), the answer bar those before the fill.
     const twoBars = phrase({ unitSec: 2, fillStart: 1, repeats: 2, totalSec: 4 }, [hit(0, 'mid', 127), hit(0.5, 'low', 80)]);
-    // prettier-ignore
     const notes = [
       0x00, 0x99, 36, 100, 0x78, 0x89, 36, 0,
       0x8e, 0x08, 0x99, 38, 90, 0x78, 0x89, 38, 0,
@@ -48,7 +47,6 @@ describe('phraseMidi', () => {
       0x8e, 0x08, 0x99, 38, 127, 0x78, 0x89, 38, 0,
       0x86, 0x48, 0x99, 36, 80, 0x78, 0x89, 36, 0,
     ];
-    // prettier-ignore
     const track = [
       0x00, 0xff, 0x03, 0x04, 0x4c, 0x6f, 0x6f, 0x70,
       0x00, 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20,

@@ -33,7 +33,6 @@ describe('writeDrumMidi', () => {
       { bpm: 120, duration: 2, onsets: [{ time: 0, voices: ['low'], vels: { low: 100 }, velocity: 100 }] },
       { map: gm, name: 'Ab' },
     );
-    // prettier-ignore
     expect([...bytes]).toEqual([
       0x4d, 0x54, 0x68, 0x64, 0, 0, 0, 6, 0, 0, 0, 1, 0x03, 0xc0,
       0x4d, 0x54, 0x72, 0x6b, 0, 0, 0, 34,
