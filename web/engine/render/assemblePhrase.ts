@@ -25,8 +25,8 @@ function placeWithFades(target: Float32Array, source: Float32Array, offset: numb
 }
 
 /**
- * The two-bar phrase: the plain bar (ringing a little into the next bar
- * unless the source runs on past it), then the rendered answer bar, cut at
+ * The two-bar phrase: the plain bar, ringing up to 0.12 s into the answer bar
+ * unless it was cut from a longer loop, then the rendered answer bar, cut at
  * the phrase end.
  */
 export function assemblePhrase(barAudio: AudioData, render: AudioData, phrase: Phrase, audio: WebAudio = pageWebAudio()): AudioBuffer {
