@@ -1,0 +1,135 @@
+import { roundHalfUp } from '../round';
+import type { AudioData, OnsetOrigin, OnsetResult } from '../types';
+import { bandProfile } from './bandProfile';
+import { classifyCandidates, type Candidate, type VoiceGains } from './classify';
+import { biquad, onePoleLowpass } from './filters';
+import { frameCount, frameLevels, hopSize } from './frames';
+import { mixToMono } from './mono';
+import { pickPeaks, pickRule, type PickRule } from './peaks';
+
+export interface OnsetOptions {
+  /** Voice weights; a given object overrides the defaults key by key. */
+  gains?: Partial<VoiceGains>;
+  /** Whether a hit may carry several voices; true when absent. */
+  layered?: boolean;
+  /** 0..1, lowers the base threshold; 0.5 when absent. */
+  sensitivity?: number;
+}
+
+const defaultGains: VoiceGains = { kick: 1, snare: 1, hat: 1 };
+const defaultSensitivity = 0.5;
+
+/** Extra picks this close to an earlier candidate repeat it and are dropped. */
+export const mergeDistanceSec = 0.04;
+
+/** Samples after an onset in which its peak level is measured. */
+export function ampWindow(sr: number): number {
+  return roundHalfUp(0.035 * sr);
+}
+
+/** An onset's time: its frame's first sample over the rate. */
+export function frameTime(j: number, sr: number): number {
+  return (hopSize * j) / sr;
+}
+
+function resolveGains(gains: Partial<VoiceGains> | undefined): VoiceGains {
+  const out = { ...defaultGains };
+  for (const key of ['kick', 'snare', 'hat'] as const) {
+    const g = gains?.[key];
+    if (g !== undefined) out[key] = g;
+  }
+  return out;
+}
+
+function makeCandidate(mono: Float32Array, sr: number, j: number, origin: OnsetOrigin): Candidate {
+  const s = hopSize * j;
+  const end = Math.min(mono.length, s + ampWindow(sr));
+  let amp = 0;
+  for (let i = s; i < end; i++) amp = Math.max(amp, Math.abs(mono[i]));
+  return { time: frameTime(j, sr), amp, origin, bands: bandProfile(mono, sr, s) };
+}
+
+/** Weighted sum of the rises of three band levels, normalised to a peak of 1. */
+function mainFlux(low: Float32Array, middle: Float32Array, high: Float32Array): Float64Array {
+  const n = low.length;
+  const flux = new Float64Array(n);
+  let peak = 0;
+  for (let j = 1; j < n; j++) {
+    flux[j] =
+      Math.max(0, low[j] - low[j - 1]) + Math.max(0, middle[j] - middle[j - 1]) + 1.5 * Math.max(0, high[j] - high[j - 1]);
+    peak = Math.max(peak, flux[j]);
+  }
+  if (peak > 0) for (let j = 0; j < n; j++) flux[j] /= peak;
+  return flux;
+}
+
+/** Rises of one signal's level, normalised; none when it never rises. */
+function detectorFlux(signal: Float32Array, n: number): Float64Array | undefined {
+  const level = frameLevels(signal, n);
+  const flux = new Float64Array(n);
+  let peak = 0;
+  for (let j = 1; j < n; j++) {
+    flux[j] = Math.max(0, level[j] - level[j - 1]);
+    peak = Math.max(peak, flux[j]);
+  }
+  if (!(peak > 0)) return undefined;
+  for (let j = 0; j < n; j++) flux[j] /= peak;
+  return flux;
+}
+
+/**
+ * The frames of an extra detector's picks that lie at least the merge distance
+ * from every time collected so far; each accepted time joins the collection.
+ */
+export function acceptExtraPicks(picks: readonly number[], collected: number[], sr: number): number[] {
+  const accepted: number[] = [];
+  for (const j of picks) {
+    const t = frameTime(j, sr);
+    if (collected.some((c) => Math.abs(c - t) < mergeDistanceSec)) continue;
+    collected.push(t);
+    accepted.push(j);
+  }
+  return accepted;
+}
+
+function twice(samples: Float32Array, kind: 'lp' | 'hp', fc: number, sr: number): Float32Array {
+  return biquad(biquad(samples, kind, fc, sr), kind, fc, sr);
+}
+
+/** The hits of a drum buffer with their voices and velocities, and the main flux. */
+export function detectOnsets(buffer: AudioData, options: OnsetOptions = {}): OnsetResult {
+  const sr = buffer.sampleRate;
+  const length = buffer.length;
+  const sensitivity = Number.isNaN(options.sensitivity) ? defaultSensitivity : (options.sensitivity ?? defaultSensitivity);
+  const rule: PickRule = pickRule(sr, sensitivity);
+  const mono = mixToMono(buffer);
+  const n = frameCount(length);
+
+  const lo = onePoleLowpass(mono, sr, 150);
+  const lo4k = onePoleLowpass(mono, sr, 4000);
+  const middle = new Float32Array(length);
+  const high = new Float32Array(length);
+  for (let i = 0; i < length; i++) {
+    middle[i] = lo4k[i] - lo[i];
+    high[i] = mono[i] - lo4k[i];
+  }
+  const flux = mainFlux(frameLevels(lo, n), frameLevels(middle, n), frameLevels(high, n));
+
+  const candidates = pickPeaks(flux, rule).map((j) => makeCandidate(mono, sr, j, 'wide'));
+  const collected = candidates.map((c) => c.time);
+  const extras: [Exclude<OnsetOrigin, 'wide'>, () => Float32Array][] = [
+    ['kick', () => twice(mono, 'lp', 120, sr)],
+    ['hat', () => twice(mono, 'hp', 6000, sr)],
+  ];
+  for (const [origin, signal] of extras) {
+    const e = detectorFlux(signal(), n);
+    if (!e) continue;
+    for (const j of acceptExtraPicks(pickPeaks(e, rule), collected, sr)) {
+      candidates.push(makeCandidate(mono, sr, j, origin));
+    }
+  }
+  candidates.sort((a, b) => a.time - b.time);
+
+  const onsets = classifyCandidates(candidates, resolveGains(options.gains), options.layered ?? true);
+  return { onsets, flux, fluxHopSec: hopSize / sr };
+}
