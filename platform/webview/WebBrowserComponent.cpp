@@ -1,4 +1,5 @@
 #include "platform/webview/WebBrowserComponent.h"
+#include "platform/webview/HelperPeer.h"
 
 namespace webview
 {
@@ -62,6 +63,8 @@ WebBrowserComponent::WebBrowserComponent (const Options& o) : options (o)
 
     if (auto& factory = peerFactoryOverride())
         peer = factory (*this, options, std::move (host));
+    else
+        peer = std::make_unique<HelperPeer> (*this, options, std::move (host));
 }
 
 WebBrowserComponent::~WebBrowserComponent() = default;
@@ -97,13 +100,18 @@ void WebBrowserComponent::deliverPageMessage (const juce::String& messageJson)
 
 void WebBrowserComponent::visibilityChanged()
 {
-    if (peer != nullptr)
-        peer->visibilityChanged (isShowing());
+    showingMayHaveChanged();
 }
 
 void WebBrowserComponent::parentHierarchyChanged()
 {
-    visibilityChanged();
+    showingMayHaveChanged();
+}
+
+void WebBrowserComponent::showingMayHaveChanged()
+{
+    if (peer != nullptr)
+        peer->visibilityChanged (isShowing());
 }
 
 void WebBrowserComponent::resized()

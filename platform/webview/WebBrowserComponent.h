@@ -49,7 +49,8 @@ public:
     };
 
     /** What actually shows the page. The real one runs the helper process; tests
-        put a recording one in its place through ScopedPeerFactory. */
+        put a recording one in its place through ScopedPeerFactory. visibilityChanged
+        tells whether the view is on screen now; it may repeat the same value. */
     class Peer
     {
     public:
@@ -99,8 +100,25 @@ public:
     void resized() override;
 
 private:
+    /** Hears of this component's and its parents' visibility and window changes. */
+    class ShowingWatcher : public juce::ComponentMovementWatcher
+    {
+    public:
+        explicit ShowingWatcher (WebBrowserComponent& o) : juce::ComponentMovementWatcher (&o), owner (o) {}
+
+        void componentMovedOrResized (bool, bool) override {}
+        void componentPeerChanged() override { owner.showingMayHaveChanged(); }
+        void componentVisibilityChanged() override { owner.showingMayHaveChanged(); }
+
+    private:
+        WebBrowserComponent& owner;
+    };
+
+    void showingMayHaveChanged();
+
     Options options;
     std::unique_ptr<Peer> peer;
+    ShowingWatcher showingWatcher { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WebBrowserComponent)
 };

@@ -1,0 +1,145 @@
+#include "platform/webview/HelperConnection.h"
+
+#include <cerrno>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace webview
+{
+
+HelperConnection::HelperConnection (int s, FrameHandler frameHandler, std::function<void()> closedHandler)
+    : socket (s), onFrame (std::move (frameHandler)), onClosed (std::move (closedHandler))
+{
+    writer = std::thread ([this] { writeLoop(); });
+    juce::LinuxEventLoop::registerFdCallback (socket, [this] (int) { readAvailable(); });
+}
+
+HelperConnection::~HelperConnection()
+{
+    if (std::exchange (open, false))
+        juce::LinuxEventLoop::unregisterFdCallback (socket);
+
+    {
+        const std::lock_guard<std::mutex> lock (queueLock);
+        stopping = true;
+    }
+
+    queueChanged.notify_one();
+
+    // Ends a write the helper is no longer reading.
+    ::shutdown (socket, SHUT_RDWR);
+    writer.join();
+    ::close (socket);
+}
+
+bool HelperConnection::send (const frames::Frame& frame)
+{
+    const auto* bytes = reinterpret_cast<const std::byte*> (frame.b.data());
+    return send (frame.type, frame.id, frame.a, std::vector<std::byte> (bytes, bytes + frame.b.size()));
+}
+
+bool HelperConnection::send (std::uint8_t type, std::uint32_t id, const std::string& a, std::vector<std::byte> b)
+{
+    if (a.size() + b.size() > frames::maxLength - frames::headerSize)
+        return false;
+
+    {
+        const std::lock_guard<std::mutex> lock (queueLock);
+        queue.push_back ({ frames::encodeHead (type, id, a, b.size()), std::move (b) });
+    }
+
+    queueChanged.notify_one();
+    return true;
+}
+
+void HelperConnection::readAvailable()
+{
+    const juce::WeakReference<HelperConnection> self (this);
+    char chunk[65536];
+    bool ended = false;
+
+    for (;;)
+    {
+        const auto n = ::recv (socket, chunk, sizeof (chunk), MSG_DONTWAIT);
+
+        if (n > 0)
+        {
+            decoder.feed (chunk, static_cast<std::size_t> (n));
+            continue;
+        }
+
+        if (n < 0 && errno == EINTR)
+            continue;
+
+        ended = ! (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+        break;
+    }
+
+    while (auto frame = decoder.next())
+    {
+        onFrame (std::move (*frame));
+
+        // A handler may end this connection's owner.
+        if (self == nullptr || ! open)
+            return;
+    }
+
+    if (ended || decoder.hasFailed())
+        close();
+}
+
+void HelperConnection::close()
+{
+    if (! std::exchange (open, false))
+        return;
+
+    juce::LinuxEventLoop::unregisterFdCallback (socket);
+
+    if (onClosed)
+        onClosed();
+}
+
+void HelperConnection::writeLoop()
+{
+    for (;;)
+    {
+        Outgoing next;
+
+        {
+            std::unique_lock<std::mutex> lock (queueLock);
+            queueChanged.wait (lock, [this] { return stopping || ! queue.empty(); });
+
+            if (stopping)
+                return;
+
+            next = std::move (queue.front());
+            queue.pop_front();
+        }
+
+        if (! writeAll (next.head.data(), next.head.size()) || ! writeAll (next.body.data(), next.body.size()))
+            return;
+    }
+}
+
+bool HelperConnection::writeAll (const void* data, std::size_t size)
+{
+    const auto* p = static_cast<const char*> (data);
+
+    while (size > 0)
+    {
+        const auto n = ::send (socket, p, size, MSG_NOSIGNAL);
+
+        if (n < 0 && errno == EINTR)
+            continue;
+
+        if (n <= 0)
+            return false;
+
+        p += n;
+        size -= static_cast<std::size_t> (n);
+    }
+
+    return true;
+}
+
+} // namespace webview

@@ -1,0 +1,158 @@
+#include "platform/webview/HelperPeer.h"
+
+namespace webview
+{
+
+static constexpr const char* blankPage = "about:blank";
+
+HelperPeer::HelperPeer (WebBrowserComponent& o, const WebBrowserComponent::Options& options, WebBrowserComponent::PeerHost h)
+    : owner (o), host (std::move (h))
+{
+    helperArguments.addArray ({ "--root", WebBrowserComponent::getResourceProviderRoot() });
+
+    if (options.getUserDataFolder() != juce::File())
+        helperArguments.addArray ({ "--data", options.getUserDataFolder().getFullPathName() });
+
+    if (options.getNativeIntegrationsEnabled())
+        helperArguments.add ("--bridge");
+}
+
+HelperPeer::~HelperPeer()
+{
+    // Hand the plug back before the helper goes, so no window of ours is destroyed under it.
+    embedded.reset();
+
+    if (connection != nullptr && connection->isOpen())
+        connection->send ({ frames::quit, 0, {}, {} });
+
+    if (process != nullptr)
+        process->stop (quitTimeoutMs);
+
+    connection.reset();
+}
+
+void HelperPeer::goToURL (const juce::String& url)
+{
+    pageURL = url;
+
+    if (showing)
+        navigate (pageURL);
+}
+
+void HelperPeer::emitEvent (const juce::Identifier& eventId, const juce::String& json)
+{
+    if (connection != nullptr)
+        connection->send ({ frames::event, 0, eventId.toString().toStdString(), json.toStdString() });
+}
+
+void HelperPeer::visibilityChanged (bool nowShowing)
+{
+    if (nowShowing && owner.getPeer() == nullptr)
+        nowShowing = false;
+
+    if (std::exchange (showing, nowShowing) == nowShowing)
+        return;
+
+    if (! started)
+    {
+        if (showing)
+            start();
+
+        return;
+    }
+
+    if (showing)
+    {
+        embed();
+        navigate (pageURL);
+    }
+    else
+    {
+        navigate (blankPage);
+        embedded.reset();
+    }
+}
+
+void HelperPeer::boundsChanged()
+{
+    if (embedded != nullptr)
+        embedded->setBounds (owner.getLocalBounds());
+}
+
+void HelperPeer::start()
+{
+    started = true;
+    process = HelperProcess::start (HelperProcess::findProgram(), helperArguments);
+
+    if (process == nullptr)
+        return;
+
+    connection = std::make_unique<HelperConnection> (process->takeSocket(),
+                                                     [this] (frames::Frame frame) { handleFrame (std::move (frame)); },
+                                                     [this] { helperEnded(); });
+}
+
+void HelperPeer::handleFrame (frames::Frame frame)
+{
+    switch (frame.type)
+    {
+        case frames::hello:
+            plugId = frame.id;
+
+            if (showing)
+            {
+                embed();
+                navigate (pageURL);
+            }
+            break;
+
+        case frames::resourceRequest:
+            answerRequest (frame.id, juce::String::fromUTF8 (frame.a.data(), static_cast<int> (frame.a.size())));
+            break;
+
+        case frames::pageMessage:
+            host.deliverMessage (juce::String::fromUTF8 (frame.a.data(), static_cast<int> (frame.a.size())));
+            break;
+
+        default:
+            break;
+    }
+}
+
+void HelperPeer::helperEnded()
+{
+    embedded.reset();
+    plugId = 0;
+
+    if (process != nullptr)
+        process->stop (0);
+}
+
+void HelperPeer::embed()
+{
+    if (plugId == 0 || embedded != nullptr)
+        return;
+
+    embedded = std::make_unique<juce::XEmbedComponent> (plugId, true, false);
+    owner.addAndMakeVisible (*embedded);
+    embedded->setBounds (owner.getLocalBounds());
+}
+
+void HelperPeer::answerRequest (std::uint32_t requestId, const juce::String& address)
+{
+    auto resource = host.provideResource != nullptr ? host.provideResource (address) : std::nullopt;
+
+    if (resource.has_value()
+        && connection->send (frames::resourceAnswer, requestId, resource->mimeType.toStdString(), std::move (resource->data)))
+        return;
+
+    connection->send ({ frames::resourceFailure, requestId, {}, {} });
+}
+
+void HelperPeer::navigate (const juce::String& url)
+{
+    if (connection != nullptr && plugId != 0 && url.isNotEmpty())
+        connection->send ({ frames::navigate, 0, url.toStdString(), {} });
+}
+
+} // namespace webview

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/webview/HelperConnection.h"
+#include "platform/webview/HelperProcess.h"
+#include "platform/webview/WebBrowserComponent.h"
+
+namespace webview
+{
+
+/** Shows the page through the helper program: started once the view is on screen,
+    its plug embedded as an X child window covering the view. While the view is not
+    showing, the page is replaced by a blank page and loaded again when it shows. */
+class HelperPeer : public WebBrowserComponent::Peer
+{
+public:
+    HelperPeer (WebBrowserComponent& owner, const WebBrowserComponent::Options&, WebBrowserComponent::PeerHost);
+    ~HelperPeer() override;
+
+    void goToURL (const juce::String& url) override;
+    void emitEvent (const juce::Identifier& eventId, const juce::String& json) override;
+    void visibilityChanged (bool showing) override;
+    void boundsChanged() override;
+
+    /** Milliseconds the helper gets to end by itself before it is killed. */
+    static constexpr int quitTimeoutMs = 1000;
+
+private:
+    void start();
+    void handleFrame (frames::Frame);
+    void helperEnded();
+    void embed();
+    void answerRequest (std::uint32_t requestId, const juce::String& address);
+    void navigate (const juce::String& url);
+
+    WebBrowserComponent& owner;
+    WebBrowserComponent::PeerHost host;
+    juce::StringArray helperArguments;
+
+    std::unique_ptr<HelperProcess> process;
+    std::unique_ptr<HelperConnection> connection;
+    std::unique_ptr<juce::XEmbedComponent> embedded;
+
+    juce::String pageURL;
+    unsigned long plugId = 0;
+    bool showing = false;
+    bool started = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HelperPeer)
+};
+
+} // namespace webview

@@ -1,0 +1,102 @@
+// The web view helper: shows one page in a GtkPlug for the editor to embed, and
+// talks to the editor over the socket it was given. Started only by the editor.
+//
+//   QuorlinWebView --fd N --parent PID --root ADDRESS [--data FOLDER] [--bridge]
+
+#include "platform/webview/helper/Link.h"
+#include "platform/webview/helper/PageView.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace
+{
+
+struct Arguments
+{
+    int fd = -1;
+    pid_t parent = 0;
+    webview::helper::PageConfig page;
+};
+
+std::optional<Arguments> parseArguments (int argc, char** argv)
+{
+    Arguments args;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string name (argv[i]);
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+
+        if (name == "--bridge")                  args.page.nativeIntegration = true;
+        else if (value == nullptr)               return std::nullopt;
+        else if (name == "--fd")                 args.fd = std::atoi (argv[++i]);
+        else if (name == "--parent")             args.parent = static_cast<pid_t> (std::atol (argv[++i]));
+        else if (name == "--root")               args.page.root = argv[++i];
+        else if (name == "--data")               args.page.dataFolder = argv[++i];
+        else                                     return std::nullopt;
+    }
+
+    if (args.fd < 0 || args.parent <= 0 || args.page.root.find ("://") == std::string::npos || args.page.root.back() != '/')
+        return std::nullopt;
+
+    return args;
+}
+
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const auto args = parseArguments (argc, argv);
+
+    if (! args)
+        return 2;
+
+    // Backstop for a host that dies without closing the socket cleanly.
+    prctl (PR_SET_PDEATHSIG, SIGKILL);
+
+    if (getppid() != args->parent)
+        return 0;
+
+    signal (SIGPIPE, SIG_IGN);
+    fcntl (args->fd, F_SETFD, FD_CLOEXEC);
+
+    // GtkPlug is X11 only; the editor's window is always an X window.
+    gdk_set_allowed_backends ("x11");
+
+    if (! gtk_init_check (nullptr, nullptr))
+        return 1;
+
+    std::unique_ptr<webview::helper::PageView> page;
+    bool linkClosed = false;
+
+    webview::helper::Link link (args->fd,
+                                [&page] (webview::frames::Frame frame)
+                                {
+                                    if (page != nullptr)
+                                        page->handle (frame);
+                                },
+                                [&linkClosed]
+                                {
+                                    linkClosed = true;
+
+                                    if (gtk_main_level() > 0)
+                                        gtk_main_quit();
+                                });
+
+    page = std::make_unique<webview::helper::PageView> (link, args->page);
+    link.send ({ webview::frames::hello, static_cast<std::uint32_t> (page->getPlugId()), {}, {} });
+
+    if (! linkClosed)
+        gtk_main();
+
+    page.reset();
+    return 0;
+}

@@ -1,0 +1,331 @@
+#include "platform/webview/helper/PageView.h"
+#include "platform/webview/helper/BridgeScript.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace webview::helper
+{
+
+static constexpr const char* handlerName = "quorlinBridge";
+
+static std::string randomToken()
+{
+    auto* uuid = g_uuid_string_random();
+    std::string token (uuid);
+    g_free (uuid);
+    return token;
+}
+
+static std::string schemeOf (const std::string& root)
+{
+    return root.substr (0, root.find (':'));
+}
+
+PageView::PageView (Link& l, PageConfig c)
+    : link (l), config (std::move (c)), token (randomToken())
+{
+    createContext();
+    createView();
+
+    // The plug is shown only once embedded, so it never appears as a window of its own.
+    plug = gtk_plug_new (0);
+    gtk_container_add (GTK_CONTAINER (plug), GTK_WIDGET (view));
+    gtk_widget_show (GTK_WIDGET (view));
+    gtk_widget_realize (plug);
+    g_signal_connect (plug, "embedded", G_CALLBACK (gtk_widget_show), nullptr);
+    // Taking the plug out of the editor's window must not destroy it: it is embedded again when the view shows.
+    g_signal_connect (plug, "delete-event", G_CALLBACK (gtk_true), nullptr);
+    g_signal_connect (plug, "destroy", G_CALLBACK (plugDestroyed), this);
+}
+
+PageView::~PageView()
+{
+    for (auto& [id, request] : requests)
+    {
+        auto* error = g_error_new_literal (G_IO_ERROR, G_IO_ERROR_CLOSED, "Closing");
+        webkit_uri_scheme_request_finish_error (request, error);
+        g_error_free (error);
+        g_object_unref (request);
+    }
+
+    if (plug != nullptr)
+    {
+        g_signal_handlers_disconnect_by_data (plug, this);
+        gtk_widget_destroy (plug);
+    }
+
+    g_object_unref (userContent);
+    g_object_unref (context);
+}
+
+unsigned long PageView::getPlugId() const
+{
+    return gtk_plug_get_id (GTK_PLUG (plug));
+}
+
+void PageView::createContext()
+{
+    auto* manager = config.dataFolder.empty()
+                        ? webkit_website_data_manager_new_ephemeral()
+                        : webkit_website_data_manager_new ("base-data-directory", config.dataFolder.c_str(),
+                                                           "base-cache-directory", (config.dataFolder + "/cache").c_str(),
+                                                           nullptr);
+    context = webkit_web_context_new_with_website_data_manager (manager);
+    g_object_unref (manager);
+
+    // One page that never navigates away: no back-forward or page cache to keep.
+    webkit_web_context_set_cache_model (context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+
+    const auto scheme = schemeOf (config.root);
+    webkit_web_context_register_uri_scheme (context, scheme.c_str(), schemeRequest, this, nullptr);
+
+    auto* security = webkit_web_context_get_security_manager (context);
+    webkit_security_manager_register_uri_scheme_as_secure (security, scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled (security, scheme.c_str());
+}
+
+void PageView::createView()
+{
+    userContent = webkit_user_content_manager_new();
+
+    if (config.nativeIntegration)
+    {
+        const auto signal = std::string ("script-message-received::") + handlerName;
+        g_signal_connect (userContent, signal.c_str(), G_CALLBACK (scriptMessage), this);
+        webkit_user_content_manager_register_script_message_handler (userContent, handlerName);
+
+        const auto pattern = config.root + "*";
+        const gchar* const allowList[] = { pattern.c_str(), nullptr };
+        auto* script = webkit_user_script_new (bridgeScript (handlerName, token).c_str(),
+                                               WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                               allowList, nullptr);
+        webkit_user_content_manager_add_script (userContent, script);
+        webkit_user_script_unref (script);
+    }
+
+    auto* settings = webkit_settings_new();
+    webkit_settings_set_hardware_acceleration_policy (settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_settings_set_media_playback_requires_user_gesture (settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically (settings, FALSE);
+
+    auto* policies = webkit_website_policies_new_with_policies ("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+
+    view = WEBKIT_WEB_VIEW (g_object_new (WEBKIT_TYPE_WEB_VIEW,
+                                          "web-context", context,
+                                          "user-content-manager", userContent,
+                                          "settings", settings,
+                                          "website-policies", policies,
+                                          nullptr));
+    g_object_unref (settings);
+    g_object_unref (policies);
+
+    g_signal_connect (view, "decide-policy", G_CALLBACK (decidePolicy), this);
+    g_signal_connect (view, "context-menu", G_CALLBACK (gtk_true), nullptr);
+    g_signal_connect (view, "load-changed", G_CALLBACK (loadChanged), this);
+    g_signal_connect (view, "load-failed", G_CALLBACK (loadFailed), this);
+    g_signal_connect (view, "web-process-terminated", G_CALLBACK (webProcessTerminated), this);
+}
+
+void PageView::plugDestroyed (GtkWidget*, gpointer self)
+{
+    // The embedder's window took the plug with it: there is nothing left to show.
+    auto& page = *static_cast<PageView*> (self);
+    page.plug = nullptr;
+    page.view = nullptr;
+    gtk_main_quit();
+}
+
+void PageView::handle (const frames::Frame& frame)
+{
+    if (view == nullptr)
+        return;
+
+    switch (frame.type)
+    {
+        case frames::resourceAnswer:  answer (frame.id, frame.a, frame.b); break;
+        case frames::resourceFailure: fail (frame.id); break;
+        case frames::event:           emit (frame.a, frame.b); break;
+        case frames::navigate:        webkit_web_view_load_uri (view, frame.a.c_str()); break;
+        case frames::quit:            gtk_main_quit(); break;
+        default: break;
+    }
+}
+
+bool PageView::isOwnAddress (const char* uri) const
+{
+    if (uri == nullptr)
+        return false;
+
+    const auto& root = config.root;
+    return std::strncmp (uri, root.c_str(), root.size()) == 0
+        || std::string (uri) == root.substr (0, root.size() - 1);
+}
+
+bool PageView::mayNavigateTo (const char* uri) const
+{
+    return isOwnAddress (uri) || (uri != nullptr && std::strcmp (uri, "about:blank") == 0);
+}
+
+void PageView::schemeRequest (WebKitURISchemeRequest* request, gpointer self)
+{
+    auto& page = *static_cast<PageView*> (self);
+    const auto* uri = webkit_uri_scheme_request_get_uri (request);
+
+    if (! page.isOwnAddress (uri))
+    {
+        auto* error = g_error_new_literal (G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "Not below the provider root");
+        webkit_uri_scheme_request_finish_error (request, error);
+        g_error_free (error);
+        return;
+    }
+
+    // The provider sees the address from the root's final slash on, query included.
+    const std::string address (uri);
+    const auto path = address.size() >= page.config.root.size() ? address.substr (page.config.root.size() - 1) : "/";
+
+    const auto id = page.nextRequestId++;
+    page.requests[id] = WEBKIT_URI_SCHEME_REQUEST (g_object_ref (request));
+    page.link.send ({ frames::resourceRequest, id, path, {} });
+}
+
+void PageView::answer (std::uint32_t requestId, const std::string& mimeType, std::string body)
+{
+    const auto it = requests.find (requestId);
+
+    if (it == requests.end())
+        return;
+
+    auto* request = it->second;
+    requests.erase (it);
+
+    auto* owned = new std::string (std::move (body));
+    auto* bytes = g_bytes_new_with_free_func (owned->data(), owned->size(),
+                                              [] (gpointer p) { delete static_cast<std::string*> (p); }, owned);
+    auto* stream = g_memory_input_stream_new_from_bytes (bytes);
+    auto* response = webkit_uri_scheme_response_new (stream, static_cast<gint64> (g_bytes_get_size (bytes)));
+    webkit_uri_scheme_response_set_status (response, 200, nullptr);
+
+    // A type with line breaks would forge headers: send none rather than that.
+    const auto printable = std::none_of (mimeType.begin(), mimeType.end(),
+                                         [] (char ch) { return static_cast<unsigned char> (ch) < 0x20 || ch == 0x7f; });
+
+    if (! mimeType.empty() && printable)
+    {
+        webkit_uri_scheme_response_set_content_type (response, mimeType.c_str());
+        auto* headers = soup_message_headers_new (SOUP_MESSAGE_HEADERS_RESPONSE);
+        soup_message_headers_append (headers, "Content-Type", mimeType.c_str());
+        webkit_uri_scheme_response_set_http_headers (response, headers);
+    }
+
+    webkit_uri_scheme_request_finish_with_response (request, response);
+
+    g_object_unref (response);
+    g_object_unref (stream);
+    g_bytes_unref (bytes);
+    g_object_unref (request);
+}
+
+void PageView::fail (std::uint32_t requestId)
+{
+    const auto it = requests.find (requestId);
+
+    if (it == requests.end())
+        return;
+
+    auto* error = g_error_new_literal (G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "No resource");
+    webkit_uri_scheme_request_finish_error (it->second, error);
+    g_error_free (error);
+    g_object_unref (it->second);
+    requests.erase (it);
+}
+
+void PageView::emit (const std::string& eventId, const std::string& json)
+{
+    if (! isOwnAddress (webkit_web_view_get_uri (view))
+        || ! g_utf8_validate (eventId.data(), static_cast<gssize> (eventId.size()), nullptr)
+        || ! g_utf8_validate (json.data(), static_cast<gssize> (json.size()), nullptr))
+        return;
+
+    // Name and payload travel as arguments, never as script text.
+    GVariantDict arguments;
+    g_variant_dict_init (&arguments, nullptr);
+    g_variant_dict_insert_value (&arguments, "eventId", g_variant_new_string (eventId.c_str()));
+    g_variant_dict_insert_value (&arguments, "payload", g_variant_new_string (json.c_str()));
+
+    static constexpr const char* body = "window.__JUCE__.backend.emitByBackend(eventId, payload);";
+    webkit_web_view_call_async_javascript_function (
+        view, body, -1, g_variant_dict_end (&arguments), nullptr, nullptr, nullptr,
+        [] (GObject* source, GAsyncResult* result, gpointer)
+        {
+            // A page without the bridge or its listener just misses the event.
+            if (auto* value = webkit_web_view_call_async_javascript_function_finish (WEBKIT_WEB_VIEW (source), result, nullptr))
+                g_object_unref (value);
+        },
+        nullptr);
+}
+
+void PageView::scriptMessage (WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self)
+{
+    auto& page = *static_cast<PageView*> (self);
+    auto* value = webkit_javascript_result_get_js_value (result);
+
+    if (! jsc_value_is_string (value) || ! page.isOwnAddress (webkit_web_view_get_uri (page.view)))
+        return;
+
+    auto* text = jsc_value_to_string (value);
+    std::string message (text);
+    g_free (text);
+
+    // Only the bridge script knows the token: frames it was not injected into cannot post.
+    if (message.compare (0, page.token.size(), page.token) != 0)
+        return;
+
+    page.link.send ({ frames::pageMessage, 0, message.substr (page.token.size()), {} });
+}
+
+gboolean PageView::decidePolicy (WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer self)
+{
+    auto& page = *static_cast<PageView*> (self);
+
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+        return FALSE;
+
+    auto* action = webkit_navigation_policy_decision_get_navigation_action (WEBKIT_NAVIGATION_POLICY_DECISION (decision));
+    const auto* uri = webkit_uri_request_get_uri (webkit_navigation_action_get_request (action));
+
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && page.mayNavigateTo (uri))
+    {
+        webkit_policy_decision_use (decision);
+        return TRUE;
+    }
+
+    webkit_policy_decision_ignore (decision);
+    page.reportLoadState (frames::loadBlocked, uri);
+    return TRUE;
+}
+
+void PageView::loadChanged (WebKitWebView* view, WebKitLoadEvent event, gpointer self)
+{
+    if (event == WEBKIT_LOAD_FINISHED)
+        static_cast<PageView*> (self)->reportLoadState (frames::loadFinished, webkit_web_view_get_uri (view));
+}
+
+gboolean PageView::loadFailed (WebKitWebView*, WebKitLoadEvent, gchar* uri, GError*, gpointer self)
+{
+    static_cast<PageView*> (self)->reportLoadState (frames::loadFailed, uri);
+    return FALSE;
+}
+
+void PageView::webProcessTerminated (WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer self)
+{
+    static_cast<PageView*> (self)->reportLoadState (frames::webProcessCrashed, webkit_web_view_get_uri (view));
+}
+
+void PageView::reportLoadState (frames::LoadState state, const char* uri)
+{
+    link.send ({ frames::loadState, state, uri != nullptr ? uri : "", {} });
+}
+
+} // namespace webview::helper

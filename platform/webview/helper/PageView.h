@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/webview/helper/Link.h"
+
+#include <gtk/gtk.h>
+#include <gtk/gtkx.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace webview::helper
+{
+
+struct PageConfig
+{
+    std::string root;         // the provider's root address, e.g. "quorlin://app/"
+    std::string dataFolder;   // profile folder; empty for a profile that is not kept
+    bool nativeIntegration = false;
+};
+
+/** The web view inside a GtkPlug, with the provider's URI scheme, the bridge and
+    the navigation rules. Everything the editor asks for arrives through handle(). */
+class PageView
+{
+public:
+    PageView (Link&, PageConfig);
+    ~PageView();
+
+    PageView (const PageView&) = delete;
+    PageView& operator= (const PageView&) = delete;
+
+    unsigned long getPlugId() const;
+
+    void handle (const frames::Frame&);
+
+private:
+    static void plugDestroyed (GtkWidget*, gpointer);
+    static void schemeRequest (WebKitURISchemeRequest*, gpointer);
+    static gboolean decidePolicy (WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
+    static void scriptMessage (WebKitUserContentManager*, WebKitJavascriptResult*, gpointer);
+    static void loadChanged (WebKitWebView*, WebKitLoadEvent, gpointer);
+    static gboolean loadFailed (WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer);
+    static void webProcessTerminated (WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
+
+    void createContext();
+    void createView();
+    void answer (std::uint32_t requestId, const std::string& mimeType, std::string body);
+    void fail (std::uint32_t requestId);
+    void emit (const std::string& eventId, const std::string& json);
+    void reportLoadState (frames::LoadState, const char* uri);
+
+    bool isOwnAddress (const char* uri) const;
+    bool mayNavigateTo (const char* uri) const;
+
+    Link& link;
+    const PageConfig config;
+    const std::string token;
+    WebKitWebContext* context = nullptr;
+    WebKitUserContentManager* userContent = nullptr;
+    WebKitWebView* view = nullptr;
+    GtkWidget* plug = nullptr;
+    std::map<std::uint32_t, WebKitURISchemeRequest*> requests;
+    std::uint32_t nextRequestId = 1;
+};
+
+} // namespace webview::helper
