@@ -38,8 +38,12 @@ std::int16_t toPcm16 (float x)
     if (std::isnan (x))
         return 0;
 
-    // Full scale is 32767 both ways, so -1 and +1 stay symmetric.
-    return static_cast<std::int16_t> (std::round (std::clamp (x, -1.0f, 1.0f) * 32767.0f));
+    // Full scale is 32767 both ways, so -1 and +1 stay symmetric. Halves round away from
+    // zero; the fraction left after truncation is exact at this magnitude.
+    const auto scaled = std::clamp (x, -1.0f, 1.0f) * 32767.0f;
+    const auto whole = static_cast<int> (scaled);
+    const auto fraction = scaled - static_cast<float> (whole);
+    return static_cast<std::int16_t> (whole + (fraction >= 0.5f ? 1 : 0) - (fraction <= -0.5f ? 1 : 0));
 }
 } // namespace
 

@@ -1,0 +1,96 @@
+// Time to answer "capture.wav" for a full 60-second stereo capture at 48 kHz, against a
+// plain copy of the same number of bytes in the same run.
+#include "editor/HalyardEditor.h"
+#include "editor/CaptureWav.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+
+namespace
+{
+template <typename Fn>
+double medianMs (int runs, Fn&& fn)
+{
+    std::vector<double> times;
+
+    for (int i = 0; i < runs; ++i)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        fn();
+        times.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
+    }
+
+    std::sort (times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void fillCapture (HalyardProcessor& p)
+{
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> noise (-0.8f, 0.8f);
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+
+    p.startCapture();
+
+    while (p.capturing.load())
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < block.getNumSamples(); ++i)
+                block.setSample (c, i, noise (random));
+
+        p.processBlock (block, midi);
+    }
+}
+} // namespace
+
+int main()
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    const HalyardEditor::WebBrowser::ScopedPeerFactory noPage {
+        [] (auto&, auto&, auto) { return std::unique_ptr<HalyardEditor::WebBrowser::Peer>(); }
+    };
+
+    HalyardProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    fillCapture (processor);
+    HalyardEditor editor (processor);
+
+    const auto answer = editor.provideResource ("/capture.wav?id=1");
+    if (! answer.has_value())
+    {
+        std::printf ("capture.wav: no resource\n");
+        return 1;
+    }
+
+    const auto& bytes = answer->data;
+    constexpr int runs = 15;
+    size_t sink = 0;
+
+    const auto plainCopy = medianMs (runs, [&]
+    {
+        const std::vector<std::byte> copy (bytes.begin(), bytes.end());
+        sink += (size_t) copy[copy.size() / 2];
+    });
+
+    const auto captureWav = medianMs (runs, [&]
+    {
+        const auto r = editor.provideResource ("/capture.wav?id=1");
+        sink += r->data.size();
+    });
+
+    std::vector<std::vector<float>> channels;
+    double rate = 0.0;
+    const auto copyOut = medianMs (runs, [&] { processor.getCaptureCopy (channels, rate); });
+    const auto encode = medianMs (runs, [&] { sink += makeWav16 (channels, rate).size(); });
+
+    std::printf ("capture.wav for 60 s stereo at 48 kHz: %zu bytes\n", bytes.size());
+    std::printf ("  plain copy of the bytes     %8.2f ms\n", plainCopy);
+    std::printf ("  answer to capture.wav       %8.2f ms  (%.1fx the plain copy)\n", captureWav, captureWav / plainCopy);
+    std::printf ("    of which capture copy     %8.2f ms\n", copyOut);
+    std::printf ("    of which 16-bit encoding  %8.2f ms\n", encode);
+    std::printf ("(checksum %zu)\n", sink);
+    return 0;
+}
