@@ -17,6 +17,14 @@ juce_add_plugin(Quorlin
 target_sources(Quorlin PRIVATE
     plugin/HalyardProcessor.cpp
     editor/HalyardEditor.cpp
+    editor/ResourceProvider.cpp
+    editor/CatalogueProxy.cpp
+    editor/CaptureWav.cpp
+    editor/MessageDispatcher.cpp
+    editor/CaptureStateEvent.cpp
+    editor/ExportFiles.cpp
+    editor/DragBar.cpp
+    editor/DesktopActions.cpp
     platform/webview/WebBrowserComponent.cpp)
 
 target_include_directories(Quorlin PUBLIC "${CMAKE_SOURCE_DIR}")
@@ -27,7 +35,8 @@ target_compile_definitions(Quorlin PUBLIC
     JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
-    JUCE_STRICT_REFCOUNTEDPOINTER=1)
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    QUORLIN_API_ROOT="${QUORLIN_API_ROOT}")
 
 target_link_libraries(Quorlin
     PRIVATE

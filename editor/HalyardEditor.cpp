@@ -23,13 +23,3 @@ void HalyardEditor::resized()
     dragBar.setBounds (0, getHeight() - bar, getWidth(), bar);
     webView->setBounds (0, 0, getWidth(), getHeight() - bar);
 }
-
-std::optional<HalyardEditor::WebBrowser::Resource> HalyardEditor::provideResource (const juce::String&) { return std::nullopt; }
-void HalyardEditor::handleNativeMessage (juce::var) {}
-void HalyardEditor::sendCaptureState() {}
-void HalyardEditor::timerCallback() {}
-juce::File HalyardEditor::writeExportToTempFile (const juce::String&, const juce::String&) { return {}; }
-void HalyardEditor::saveExportWithChooser() {}
-void HalyardEditor::writeDownload (const juce::MemoryBlock&, const juce::String&) {}
-
-HalyardEditor::DragBar::DragBar (HalyardEditor& o) : owner (o) {}
