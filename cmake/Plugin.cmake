@@ -16,6 +16,8 @@ juce_add_plugin(Quorlin
 
 target_sources(Quorlin PRIVATE
     plugin/HalyardProcessor.cpp
+    plugin/HalyardSourceRecord.cpp
+    plugin/StateStreamCheck.cpp
     editor/HalyardEditor.cpp
     editor/ResourceProvider.cpp
     editor/CatalogueProxy.cpp

@@ -1,5 +1,17 @@
 #include "plugin/HalyardProcessor.h"
+#include "plugin/PeakScan.h"
 #include "editor/HalyardEditor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+    constexpr double captureSeconds = 60.0;
+    constexpr int framesPerPeakShift = 10;
+    constexpr size_t framesPerPeak = size_t { 1 } << framesPerPeakShift;
+}
 
 HalyardProcessor::HalyardProcessor()
     : AudioProcessor (BusesProperties()
@@ -9,6 +21,153 @@ HalyardProcessor::HalyardProcessor()
 }
 
 HalyardProcessor::~HalyardProcessor() = default;
+
+bool HalyardProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto input = layouts.getMainInputChannelSet();
+
+    if (input != layouts.getMainOutputChannelSet())
+        return false;
+
+    return input == juce::AudioChannelSet::mono() || input == juce::AudioChannelSet::stereo();
+}
+
+std::uint64_t HalyardProcessor::captureCapacityFor (double rate) noexcept
+{
+    // Converting a negative, infinite or NaN product would be undefined; such rates hold nothing.
+    const auto frames = rate * captureSeconds;
+    return frames > 0.0 && frames < 1.8e19 ? static_cast<std::uint64_t> (frames) : 0;
+}
+
+void HalyardProcessor::prepareToPlay (double newSampleRate, int)
+{
+    const CaptureStorageGate::ScopedReplacement replacement (storageGate);
+
+    sampleRate = newSampleRate;
+    numChannels = juce::jmax (1, getTotalNumInputChannels());
+
+    const auto capacity = static_cast<size_t> (captureCapacityFor (newSampleRate));
+    captureBuffers.resize (static_cast<size_t> (numChannels));
+
+    for (auto& channel : captureBuffers)
+        channel.assign (capacity, 0.0f);
+
+    capturePeaks.assign ((capacity >> framesPerPeakShift) + 2, 0.0f);
+
+    capturedSamples.store (0);
+    capturing.store (false);
+}
+
+void HalyardProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    readHostTempo();
+
+    if (! capturing.load())
+        return;
+
+    const CaptureStorageGate::ScopedUse use (storageGate);
+
+    if (use && ! captureBuffers.empty())
+        captureBlock (buffer);
+}
+
+void HalyardProcessor::readHostTempo()
+{
+    if (auto* playHead = getPlayHead())
+        if (const auto position = playHead->getPosition())
+            if (const auto bpm = position->getBpm())
+                hostBpm.store (*bpm);
+}
+
+void HalyardProcessor::captureBlock (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto pos = capturedSamples.load();
+    const auto cap = captureBuffers.front().size();
+    const auto n = std::min (cap - std::min (pos, cap), static_cast<size_t> (buffer.getNumSamples()));
+
+    if (n > 0)
+    {
+        const auto channels = std::min (static_cast<size_t> (buffer.getNumChannels()), captureBuffers.size());
+
+        for (size_t c = 0; c < channels; ++c)
+            std::memcpy (captureBuffers[c].data() + pos, buffer.getReadPointer ((int) c), n * sizeof (float));
+
+        // One scan per stretch of frames that share a peak entry.
+        for (size_t start = 0; start < n;)
+        {
+            const auto k = (pos + start) >> framesPerPeakShift;
+            const auto end = std::min (n, (k + 1) * framesPerPeak - pos);
+
+            if (k < capturePeaks.size())
+            {
+                auto& peak = capturePeaks[k];
+
+                for (size_t c = 0; c < channels; ++c)
+                {
+                    const auto a = absolutePeak (buffer.getReadPointer ((int) c) + start, end - start);
+
+                    if (a > peak)
+                        peak = a;
+                }
+            }
+
+            start = end;
+        }
+
+        capturedSamples.store (pos + n);
+    }
+
+    if (pos + n >= cap)
+        capturing.store (false);
+}
+
+void HalyardProcessor::startCapture()
+{
+    // While the storage is being replaced its peaks are fresh zeros already.
+    if (const CaptureStorageGate::ScopedUse use { storageGate })
+        std::fill (capturePeaks.begin(), capturePeaks.end(), 0.0f);
+
+    capturedSamples.store (0);
+    capturing.store (true);
+}
+
+void HalyardProcessor::stopCapture()
+{
+    capturing.store (false);
+}
+
+double HalyardProcessor::getCapturedSeconds() const
+{
+    const CaptureStorageGate::ScopedUse use (storageGate);
+
+    if (! use || ! (sampleRate > 0.0))
+        return 0.0;
+
+    return static_cast<double> (capturedSamples.load()) / sampleRate;
+}
+
+bool HalyardProcessor::getCaptureCopy (std::vector<std::vector<float>>& channels, double& rate) const
+{
+    const CaptureStorageGate::ScopedUse use (storageGate);
+
+    if (! use)
+        return false;
+
+    const auto count = capturedSamples.load();
+
+    if (count == 0 || captureBuffers.empty())
+        return false;
+
+    channels.clear();
+
+    for (const auto& channel : captureBuffers)
+        channels.emplace_back (channel.begin(), channel.begin() + static_cast<std::ptrdiff_t> (count));
+
+    rate = sampleRate;
+    return true;
+}
 
 juce::AudioProcessorEditor* HalyardProcessor::createEditor()
 {

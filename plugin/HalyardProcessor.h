@@ -1,6 +1,12 @@
 #pragma once
 
+#include "plugin/CaptureStorageGate.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
 
 /** A copy of the source record, taken in one piece under the state lock. */
 struct SourceSnapshot
@@ -19,9 +25,9 @@ public:
     ~HalyardProcessor() override;
 
     const juce::String getName() const override { return "Halyard"; }
-    void prepareToPlay (double, int) override {}
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
@@ -32,11 +38,52 @@ public:
     void setCurrentProgram (int) override {}
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout&) const override;
 
-    SourceSnapshot getSourceSnapshot() const { return {}; }
+    void startCapture();
+    void stopCapture();
+    double getCapturedSeconds() const;
+
+    /** Copies the published frames of every capture channel; false when nothing is captured. */
+    bool getCaptureCopy (std::vector<std::vector<float>>& channels, double& rate) const;
+
+    SourceSnapshot getSourceSnapshot() const;
+    void setUiState (juce::String newUiState);
+    void setSourceAudio (juce::String name, double bpm, bool demo, juce::MemoryBlock wav);
+
+    /** Frames per capture channel at a rate: 60 seconds, truncated. */
+    static std::uint64_t captureCapacityFor (double rate) noexcept;
+
+    /** Hold one of these while reading the capture storage directly from another thread
+        than the audio thread; when it converts to false the storage is being replaced
+        and must not be touched. */
+    using CaptureStorageUse = CaptureStorageGate::ScopedUse;
+    CaptureStorageUse useCaptureStorage() const noexcept { return CaptureStorageUse (storageGate); }
+
+    // Written by the audio thread (and by prepareToPlay); the window reads capturePeaks,
+    // capturedSamples, capturing, sampleRate and hostBpm directly, below the published count.
+    std::vector<std::vector<float>> captureBuffers;
+    std::vector<float> capturePeaks;
+    std::atomic<size_t> capturedSamples { 0 };
+    std::atomic<bool> capturing { false };
+    double sampleRate = 44100.0;
+    int numChannels = 2;
+    std::atomic<double> hostBpm { 0.0 };
 
 private:
+    void readHostTempo();
+    void captureBlock (const juce::AudioBuffer<float>&) noexcept;
+
+    juce::String uiState;
+    juce::String sourceName;
+    double sourceBpm = 0.0;
+    bool sourceIsDemo = false;
+    juce::MemoryBlock sourceWav;
+    juce::CriticalSection stateLock;
+
+    CaptureStorageGate storageGate;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalyardProcessor)
 };
