@@ -20,11 +20,11 @@ describe('bandBins', () => {
 });
 
 describe('powerSpectrum', () => {
-  it.each([8, 64, 2048])('matches a direct DFT of %d points', (size) => {
+  it.each([4, 8, 64, 2048])('matches a direct DFT of %d points', (size) => {
     const frame = Float32Array.from({ length: size }, (_, i) => Math.sin(i * 0.37) + 0.5 * Math.cos(i * i * 0.011));
     const power = powerSpectrum(frame);
     expect(power).toHaveLength(size / 2);
-    for (const k of [0, 1, size / 8, size / 2 - 1]) {
+    for (const k of [0, 1, Math.floor(size / 8), size / 2 - 1]) {
       let re = 0;
       let im = 0;
       for (let i = 0; i < size; i++) {

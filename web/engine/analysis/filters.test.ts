@@ -1,6 +1,7 @@
 import { plainAudio } from './plainAudio';
 import { mixToMono } from './mono';
-import { biquad, onePoleLowpass, type BiquadKind } from './filters';
+import { noise } from '../../test/fixtures/analysis/synth';
+import { biquad, onePoleLowpass, signalLevels, type BiquadKind } from './filters';
 import { frameCount, frameRms } from './frames';
 
 const f32 = Math.fround;
@@ -121,5 +122,28 @@ describe('frames', () => {
     expect(frameRms(s, 1)).toBeCloseTo(Math.sqrt((256 * 0.25 + 188 * 4) / 444), 12);
     expect(frameRms(s, 2)).toBe(2);
     expect(frameRms(s, 3)).toBe(0);
+  });
+});
+
+describe('signalLevels', () => {
+  it.each([0, 300, 511, 512, 700, 1024, 48000 + 77])('equals frameRms of each filtered signal, to the bit, over %d samples', (length) => {
+    const sr = 48000;
+    const rnd = noise(length + 1);
+    const mono = Float32Array.from({ length }, (_, i) => rnd() * Math.exp(-(i % 5000) / 800));
+    const n = frameCount(length);
+    const lo = onePoleLowpass(mono, sr, 150);
+    const lo4k = onePoleLowpass(mono, sr, 4000);
+    const signals = {
+      low: lo,
+      middle: lo4k.map((v, i) => v - lo[i]),
+      high: mono.map((v, i) => v - lo4k[i]),
+      kick: biquad(biquad(mono, 'lp', 120, sr), 'lp', 120, sr),
+      hat: biquad(biquad(mono, 'hp', 6000, sr), 'hp', 6000, sr),
+    };
+    const levels = signalLevels(mono, sr, n);
+    for (const [name, signal] of Object.entries(signals)) {
+      const expected = Float32Array.from({ length: n }, (_, j) => frameRms(signal, j));
+      expect(levels[name as keyof typeof levels], name).toEqual(expected);
+    }
   });
 });

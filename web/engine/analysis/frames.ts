@@ -14,10 +14,3 @@ export function frameRms(samples: Float32Array, j: number): number {
   for (let i = start; i < end; i++) sum += samples[i] * samples[i];
   return Math.sqrt(sum / Math.max(1, end - start));
 }
-
-/** Levels of every frame, rounded to 32 bits before any flux is taken. */
-export function frameLevels(samples: Float32Array, n: number): Float32Array {
-  const levels = new Float32Array(n);
-  for (let j = 0; j < n; j++) levels[j] = frameRms(samples, j);
-  return levels;
-}

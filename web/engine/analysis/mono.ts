@@ -3,15 +3,19 @@ import type { AudioData } from '../types';
 /** Channels summed into one 32-bit array, then scaled by 1/C. */
 export function mixToMono(buffer: AudioData): Float32Array {
   const length = buffer.length;
-  const channels = buffer.numberOfChannels;
+  const count = buffer.numberOfChannels;
+  if (count === 1) return buffer.getChannelData(0).slice(0, length);
   const mono = new Float32Array(length);
-  for (let c = 0; c < channels; c++) {
-    const x = buffer.getChannelData(c);
-    for (let i = 0; i < length; i++) mono[i] += x[i];
-  }
-  if (channels > 1) {
-    const scale = 1 / channels;
-    for (let i = 0; i < length; i++) mono[i] *= scale;
+  if (count === 0) return mono;
+  const scale = 1 / count;
+  const first = buffer.getChannelData(0);
+  const second = buffer.getChannelData(1);
+  const rest = Array.from({ length: count - 2 }, (_, c) => buffer.getChannelData(c + 2));
+  for (let i = 0; i < length; i++) {
+    // Every partial sum is rounded to 32 bits, as if added into a 32-bit array.
+    let sum = Math.fround(first[i] + second[i]);
+    for (let c = 0; c < rest.length; c++) sum = Math.fround(sum + rest[c][i]);
+    mono[i] = sum * scale;
   }
   return mono;
 }

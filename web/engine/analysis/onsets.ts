@@ -2,8 +2,8 @@ import { roundHalfUp } from '../round';
 import type { AudioData, OnsetOrigin, OnsetResult } from '../types';
 import { bandProfile } from './bandProfile';
 import { classifyCandidates, type Candidate, type VoiceGains } from './classify';
-import { biquad, onePoleLowpass } from './filters';
-import { frameCount, frameLevels, hopSize } from './frames';
+import { signalLevels } from './filters';
+import { frameCount, hopSize } from './frames';
 import { mixToMono } from './mono';
 import { pickPeaks, pickRule, type PickRule } from './peaks';
 
@@ -64,8 +64,8 @@ function mainFlux(low: Float32Array, middle: Float32Array, high: Float32Array): 
 }
 
 /** Rises of one signal's level, normalised; none when it never rises. */
-function detectorFlux(signal: Float32Array, n: number): Float64Array | undefined {
-  const level = frameLevels(signal, n);
+function detectorFlux(level: Float32Array): Float64Array | undefined {
+  const n = level.length;
   const flux = new Float64Array(n);
   let peak = 0;
   for (let j = 1; j < n; j++) {
@@ -92,10 +92,6 @@ export function acceptExtraPicks(picks: readonly number[], collected: number[], 
   return accepted;
 }
 
-function twice(samples: Float32Array, kind: 'lp' | 'hp', fc: number, sr: number): Float32Array {
-  return biquad(biquad(samples, kind, fc, sr), kind, fc, sr);
-}
-
 /** The hits of a drum buffer with their voices and velocities, and the main flux. */
 export function detectOnsets(buffer: AudioData, options: OnsetOptions = {}): OnsetResult {
   const sr = buffer.sampleRate;
@@ -105,24 +101,13 @@ export function detectOnsets(buffer: AudioData, options: OnsetOptions = {}): Ons
   const mono = mixToMono(buffer);
   const n = frameCount(length);
 
-  const lo = onePoleLowpass(mono, sr, 150);
-  const lo4k = onePoleLowpass(mono, sr, 4000);
-  const middle = new Float32Array(length);
-  const high = new Float32Array(length);
-  for (let i = 0; i < length; i++) {
-    middle[i] = lo4k[i] - lo[i];
-    high[i] = mono[i] - lo4k[i];
-  }
-  const flux = mainFlux(frameLevels(lo, n), frameLevels(middle, n), frameLevels(high, n));
+  const levels = signalLevels(mono, sr, n);
+  const flux = mainFlux(levels.low, levels.middle, levels.high);
 
   const candidates = pickPeaks(flux, rule).map((j) => makeCandidate(mono, sr, j, 'wide'));
   const collected = candidates.map((c) => c.time);
-  const extras: [Exclude<OnsetOrigin, 'wide'>, () => Float32Array][] = [
-    ['kick', () => twice(mono, 'lp', 120, sr)],
-    ['hat', () => twice(mono, 'hp', 6000, sr)],
-  ];
-  for (const [origin, signal] of extras) {
-    const e = detectorFlux(signal(), n);
+  for (const origin of ['kick', 'hat'] as const) {
+    const e = detectorFlux(levels[origin]);
     if (!e) continue;
     for (const j of acceptExtraPicks(pickPeaks(e, rule), collected, sr)) {
       candidates.push(makeCandidate(mono, sr, j, origin));
