@@ -2,7 +2,7 @@ import { roundHalfUp } from '../round';
 import type { AudioData } from '../types';
 import { plainAudio } from './plainAudio';
 
-export type CreateBuffer = (numberOfChannels: number, length: number, sampleRate: number) => AudioData;
+export type CreateBuffer<B extends AudioData> = (numberOfChannels: number, length: number, sampleRate: number) => B;
 
 /** The page's own audio buffer when an audio engine is present, else plain arrays. */
 function defaultCreateBuffer(numberOfChannels: number, length: number, sampleRate: number): AudioData {
@@ -29,11 +29,13 @@ export function fallbackFadeLength(sr: number, len: number): number {
  * that preceded the loop in the source. A loop at the very start has nothing
  * before it and gets short linear fades at both ends instead.
  */
+export function extractLoop(buffer: AudioData, startSec: number, endSec: number): AudioData;
+export function extractLoop<B extends AudioData>(buffer: AudioData, startSec: number, endSec: number, createBuffer: CreateBuffer<B>): B;
 export function extractLoop(
   buffer: AudioData,
   startSec: number,
   endSec: number,
-  createBuffer: CreateBuffer = defaultCreateBuffer,
+  createBuffer: CreateBuffer<AudioData> = defaultCreateBuffer,
 ): AudioData {
   if (!Number.isFinite(startSec) || !Number.isFinite(endSec)) {
     throw new RangeError(`loop bounds must be finite (got ${startSec}, ${endSec})`);

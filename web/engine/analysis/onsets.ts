@@ -20,7 +20,7 @@ const defaultGains: VoiceGains = { kick: 1, snare: 1, hat: 1 };
 const defaultSensitivity = 0.5;
 
 /** Extra picks this close to an earlier candidate repeat it and are dropped. */
-export const mergeDistanceSec = 0.04;
+const mergeDistanceSec = 0.04;
 
 /** Samples after an onset in which its peak level is measured. */
 export function ampWindow(sr: number): number {
@@ -96,8 +96,8 @@ export function acceptExtraPicks(picks: readonly number[], collected: number[], 
 export function detectOnsets(buffer: AudioData, options: OnsetOptions = {}): OnsetResult {
   const sr = buffer.sampleRate;
   const length = buffer.length;
-  const sensitivity = Number.isNaN(options.sensitivity) ? defaultSensitivity : (options.sensitivity ?? defaultSensitivity);
-  const rule: PickRule = pickRule(sr, sensitivity);
+  const { sensitivity = defaultSensitivity } = options;
+  const rule: PickRule = pickRule(sr, Number.isNaN(sensitivity) ? defaultSensitivity : sensitivity);
   const mono = mixToMono(buffer);
   const n = frameCount(length);
 
