@@ -1,0 +1,479 @@
+// Drives the real web view (helper program, WebKit, X embedding) with a test page
+// of its own and checks the bridge both ways, the provider, the navigation rules,
+// local storage, hiding and showing, and that closing a view leaves no process
+// behind. Prints "figure:" lines with what it measured. Needs a display.
+//
+//   WebViewCheck <profile folder> <local-storage visits the first page load should count>
+
+#include "platform/webview/WebBrowserComponent.h"
+#include "tests/webview/integration/ProcessTree.h"
+
+#include <iostream>
+#include <unistd.h>
+
+namespace
+{
+
+using webview::WebBrowserComponent;
+
+const juce::Colour pageColour (0xff1e90ff);
+constexpr size_t bigSize = 5 * 1024 * 1024;
+constexpr int idleSeconds = 5;
+const juce::String trickyText = juce::String::fromUTF8 (u8"quote \" backslash \\ </script> ${x} \u2028 line, \u00e9\u4e2d\U0001F941");
+
+constexpr const char* pageHtml = R"html(<!doctype html>
+<html><head><meta charset="utf-8"><title>check</title>
+<style>html, body { margin: 0; height: 100%; background: #1e90ff; }</style>
+<script src="assets/check.js?v=1"></script></head><body></body></html>
+)html";
+
+constexpr const char* pageScript = R"js(
+const backend = window.__JUCE__.backend;
+const send = (payload) => backend.emitEvent("hyToNative", payload);
+const heard = [];
+backend.addEventListener("hyFromNative", (p) => heard.push("first:" + p.n));
+backend.addEventListener("hyFromNative", () => { throw new Error("a faulty listener"); });
+const dropped = backend.addEventListener("hyFromNative", () => heard.push("dropped"));
+backend.addEventListener("hyFromNative", (p) => heard.push("last:" + p.n));
+backend.removeEventListener(dropped);
+backend.addEventListener("hyFromNative", (p) => {
+  if (p.n === 2) send({ type: "heard", heard: heard.slice(), text: p.text });
+  if (p.n === 3) send({ type: "pong" });
+});
+backend.addEventListener("hyProbe", async () => {
+  const result = { type: "probes" };
+  const small = await fetch("data.bin?v=2");
+  result.contentType = small.headers.get("content-type");
+  result.status = small.status;
+  const started = performance.now();
+  const bytes = new Uint8Array(await (await fetch("/deeper/big.bin")).arrayBuffer());
+  result.bigMs = performance.now() - started;
+  result.bigSize = bytes.length;
+  result.bigIntact = bytes.every((b, i) => b === ((i * 7 + 3) & 255));
+  try { await fetch("missing.txt"); result.missing = "resolved"; } catch { result.missing = "rejected"; }
+  result.newWindow = window.open("quorlin://app/other") === null ? "refused" : "opened";
+  // Straight to the handler, without the bridge script's token: must never arrive.
+  window.webkit.messageHandlers.quorlinBridge.postMessage(JSON.stringify({ eventId: "hyToNative", payload: { type: "forged" } }));
+  location.href = "http://127.0.0.1:9/elsewhere";
+  setTimeout(() => send({ ...result, stillHere: location.href }), 300);
+});
+const visits = Number(localStorage.getItem("visits") ?? 0) + 1;
+localStorage.setItem("visits", String(visits));
+send({ type: "ready", visits });
+)js";
+
+std::vector<std::byte> toBytes (const juce::String& text)
+{
+    const auto* p = reinterpret_cast<const std::byte*> (text.toRawUTF8());
+    return { p, p + text.getNumBytesAsUTF8() };
+}
+
+std::optional<WebBrowserComponent::Resource> provide (const juce::String& address)
+{
+    const auto path = address.upToFirstOccurrenceOf ("?", false, false);
+
+    if (path == "/")
+        return WebBrowserComponent::Resource { toBytes (pageHtml), "text/html" };
+
+    if (path == "/assets/check.js")
+        return WebBrowserComponent::Resource { toBytes (pageScript), "text/javascript" };
+
+    if (path == "/data.bin")
+        return WebBrowserComponent::Resource { std::vector<std::byte> (64, std::byte { 1 }), "application/octet-stream" };
+
+    if (path == "/deeper/big.bin")
+    {
+        std::vector<std::byte> data (bigSize);
+
+        for (size_t i = 0; i < data.size(); ++i)
+            data[i] = static_cast<std::byte> ((i * 7 + 3) & 255);
+
+        return WebBrowserComponent::Resource { std::move (data), "application/octet-stream" };
+    }
+
+    return std::nullopt;
+}
+
+double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
+
+/** A window holding one web view on the test page; messages carry the window's name. */
+class ViewWindow : public juce::Component
+{
+public:
+    ViewWindow (const juce::String& windowName, juce::Rectangle<int> area, const juce::File& profile,
+                std::function<void (const juce::String&, const juce::var&)> onMessage)
+        : view (WebBrowserComponent::Options{}
+                    .withNativeIntegrationEnabled (true)
+                    .withResourceProvider (provide)
+                    .withEventListener ("hyToNative", [windowName, onMessage] (juce::var m) { onMessage (windowName, m); })
+                    .withUserDataFolder (profile))
+    {
+        addAndMakeVisible (view);
+        view.goToURL (WebBrowserComponent::getResourceProviderRoot());
+        setBounds (area);
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    void resized() override { view.setBounds (getLocalBounds()); }
+
+    WebBrowserComponent view;
+};
+
+class Check : private juce::Timer
+{
+public:
+    Check (juce::File profileFolder, int firstVisits, std::function<void (int failures)> whenDone)
+        : profile (std::move (profileFolder)), expectedVisits (firstVisits), done (std::move (whenDone))
+    {
+        juce::MessageManager::callAsync ([this] { start(); });
+    }
+
+private:
+    using Step = std::function<void (const juce::var&)>;
+
+    void fail (const juce::String& what)
+    {
+        std::cout << "FAIL: " << what << std::endl;
+        ++failures;
+    }
+
+    void expect (bool condition, const juce::String& what)
+    {
+        if (! condition)
+            fail (what);
+    }
+
+    static void figure (const juce::String& name, double value, const juce::String& unit)
+    {
+        std::cout << "figure: " << name << " " << juce::String (value, 2) << " " << unit << std::endl;
+    }
+
+    void waitFor (const juce::String& window, const juce::String& type, int timeoutMs, Step then)
+    {
+        awaitedWindow = window;
+        awaitedType = type;
+        next = std::move (then);
+        startTimer (timeoutMs);
+    }
+
+    void after (int ms, std::function<void()> then)
+    {
+        juce::Timer::callAfterDelay (ms, std::move (then));
+    }
+
+    void received (const juce::String& window, const juce::var& message)
+    {
+        const auto type = message["type"].toString();
+
+        if (type == "forged")
+            fail ("a message without the bridge's token reached the listener");
+
+        if (window != awaitedWindow || type != awaitedType || next == nullptr)
+            return;
+
+        stopTimer();
+        std::exchange (next, nullptr) (message);
+    }
+
+    void timerCallback() override
+    {
+        stopTimer();
+        fail ("no \"" + awaitedType + "\" from window " + awaitedWindow + " in time");
+        finish();
+    }
+
+    std::unique_ptr<ViewWindow> openWindow (const juce::String& name, juce::Rectangle<int> area)
+    {
+        return std::make_unique<ViewWindow> (name, area, profile,
+                                             [this] (const juce::String& w, const juce::var& m) { received (w, m); });
+    }
+
+    void emit (ViewWindow& window, const juce::String& eventId, juce::var payload)
+    {
+        window.view.emitEventIfBrowserIsVisible (eventId, payload);
+    }
+
+    static juce::var object (std::initializer_list<std::pair<const char*, juce::var>> members)
+    {
+        auto* o = new juce::DynamicObject();
+
+        for (const auto& [name, value] : members)
+            o->setProperty (name, value);
+
+        return juce::var (o);
+    }
+
+    /** The helper started for a window, with every process below it. */
+    static std::vector<pid_t> helperTree (const std::vector<pid_t>& ignore)
+    {
+        for (auto pid : processtree::descendantsOf (getpid()))
+            if (processtree::nameOf (pid) == "QuorlinWebView" && std::find (ignore.begin(), ignore.end(), pid) == ignore.end())
+            {
+                auto tree = processtree::descendantsOf (pid);
+                tree.insert (tree.begin(), pid);
+                return tree;
+            }
+
+        return {};
+    }
+
+    /** Waits until none of the processes runs any more, then goes on. */
+    void awaitGone (std::vector<pid_t> tree, const juce::String& what, double since, std::function<void()> then)
+    {
+        const auto running = std::count_if (tree.begin(), tree.end(), processtree::isRunning);
+
+        if (running == 0)
+        {
+            figure (what + " until no process is left", nowMs() - since, "ms");
+            then();
+        }
+        else if (nowMs() - since > 5000)
+        {
+            fail (juce::String (running) + " process(es) still running after " + what);
+            then();
+        }
+        else
+        {
+            after (20, [this, tree, what, since, then] { awaitGone (tree, what, since, then); });
+        }
+    }
+
+    void start()
+    {
+        constructed = nowMs();
+        first = openWindow ("A", { 40, 40, 800, 600 });
+        waitFor ("A", "ready", 20000, [this] (const juce::var& m) { firstReady (m); });
+    }
+
+    void firstReady (const juce::var& message)
+    {
+        figure ("construction to first page message", nowMs() - constructed, "ms");
+        expect ((int) message["visits"] == expectedVisits,
+                "local storage counted " + message["visits"].toString() + " visits, expected " + juce::String (expectedVisits));
+
+        firstTree = helperTree ({});
+        expect (! firstTree.empty(), "no helper process below this one");
+
+        emit (*first, "hyFromNative", object ({ { "n", 1 } }));
+        emit (*first, "hyFromNative", object ({ { "n", 2 }, { "text", trickyText } }));
+        waitFor ("A", "heard", 5000, [this] (const juce::var& m) { heard (m); });
+    }
+
+    void heard (const juce::var& message)
+    {
+        const auto heardText = juce::JSON::toString (message["heard"], true);
+        expect (heardText == juce::JSON::toString (juce::JSON::parse (R"(["first:1","last:1","first:2","last:2"])"), true),
+                "listeners heard " + heardText);
+        expect (message["text"].toString() == trickyText, "the payload's text came back as " + message["text"].toString());
+        roundTrip (0);
+    }
+
+    void roundTrip (int done)
+    {
+        if (done == 50)
+        {
+            std::sort (roundTrips.begin(), roundTrips.end());
+            figure ("event to page and message back (median of 50)", roundTrips[25], "ms");
+            emit (*first, "hyProbe", object ({}));
+            waitFor ("A", "probes", 10000, [this] (const juce::var& m) { probes (m); });
+            return;
+        }
+
+        const auto sent = nowMs();
+        emit (*first, "hyFromNative", object ({ { "n", 3 } }));
+        waitFor ("A", "pong", 2000, [this, sent, done] (const juce::var&)
+        {
+            roundTrips.push_back (nowMs() - sent);
+            roundTrip (done + 1);
+        });
+    }
+
+    void probes (const juce::var& m)
+    {
+        expect (m["contentType"].toString() == "application/octet-stream", "Content-Type was " + m["contentType"].toString());
+        expect ((int) m["status"] == 200, "status was " + m["status"].toString());
+        expect ((int) m["bigSize"] == (int) bigSize && (bool) m["bigIntact"], "the 5 MB resource arrived damaged");
+        expect (m["missing"].toString() == "rejected", "a fetch with no resource " + m["missing"].toString());
+        expect (m["newWindow"].toString() == "refused", "window.open " + m["newWindow"].toString());
+        expect (m["stillHere"].toString().startsWith ("quorlin://app/"), "the page navigated to " + m["stillHere"].toString());
+        figure ("5 MB fetch through the provider", (double) m["bigMs"], "ms");
+
+        after (500, [this] { screenshot(); });
+    }
+
+    void screenshot()
+    {
+        const auto file = profile.getSiblingFile ("webview-check.png");
+        juce::ChildProcess grab;
+
+        if (! grab.start ("import -window root " + file.getFullPathName()) || ! grab.waitForProcessToFinish (10000))
+            fail ("could not take a screenshot");
+
+        const auto image = juce::ImageFileFormat::loadFrom (file);
+        const auto area = first->view.getScreenBounds().reduced (20);
+        int matching = 0, total = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); y += 7)
+            for (int x = area.getX(); x < area.getRight(); x += 7, ++total)
+                if (image.isValid() && image.getPixelAt (x, y).getARGB() == pageColour.getARGB())
+                    ++matching;
+
+        expect (total > 0 && matching > total * 9 / 10,
+                "only " + juce::String (matching) + " of " + juce::String (total) + " sampled pixels show the page");
+        measureIdle();
+    }
+
+    void measureIdle()
+    {
+        for (auto pid : firstTree)
+            figure ("resident memory of " + processtree::nameOf (pid), processtree::residentKb (pid) / 1024.0, "MB");
+
+        const auto ticksOf = [] (const std::vector<pid_t>& pids)
+        {
+            juce::int64 sum = 0;
+
+            for (auto pid : pids)
+                sum += processtree::cpuTicks (pid);
+
+            return sum;
+        };
+
+        const auto layerBefore = ticksOf (firstTree), selfBefore = processtree::cpuTicks (getpid());
+
+        after (idleSeconds * 1000, [this, ticksOf, layerBefore, selfBefore]
+        {
+            figure ("idle CPU of helper and WebKit", percentOfCore (ticksOf (firstTree) - layerBefore), "% of one core");
+            figure ("idle CPU of this program", percentOfCore (processtree::cpuTicks (getpid()) - selfBefore), "% of one core");
+
+            // The editor sends the page a small event every 100 ms for as long as it is open.
+            const auto streamBefore = ticksOf (firstTree);
+            streamEvents (idleSeconds * 10, [this, ticksOf, streamBefore]
+            {
+                figure ("CPU of helper and WebKit with an event every 100 ms", percentOfCore (ticksOf (firstTree) - streamBefore), "% of one core");
+                hideAndShow();
+            });
+        });
+    }
+
+    static double percentOfCore (juce::int64 ticks)
+    {
+        return 100.0 * (double) ticks / (idleSeconds * (double) sysconf (_SC_CLK_TCK));
+    }
+
+    void streamEvents (int left, std::function<void()> then)
+    {
+        if (left == 0)
+            return then();
+
+        emit (*first, "hyFromNative", object ({ { "capturing", false }, { "seconds", 0.0 }, { "hostBpm", 0.0 }, { "captureId", 0 } }));
+        after (100, [this, left, then] { streamEvents (left - 1, then); });
+    }
+
+    void hideAndShow()
+    {
+        first->view.setVisible (false);
+
+        after (1000, [this]
+        {
+            first->view.setVisible (true);
+            waitFor ("A", "ready", 10000, [this] (const juce::var& m)
+            {
+                expect ((int) m["visits"] == expectedVisits + 1, "shown again, the page counted " + m["visits"].toString() + " visits");
+                secondWindow();
+            });
+        });
+    }
+
+    void secondWindow()
+    {
+        second = openWindow ("B", { 860, 40, 400, 300 });
+        waitFor ("B", "ready", 20000, [this] (const juce::var&)
+        {
+            const auto tree = helperTree ({ firstTree.front() });
+            expect (! tree.empty(), "no helper for the second window");
+
+            const auto closing = nowMs();
+            second.reset();
+            figure ("closing a window", nowMs() - closing, "ms");
+
+            awaitGone (tree, "closing the second window", closing, [this]
+            {
+                expect (processtree::isRunning (firstTree.front()), "closing one window ended the other's helper");
+                closeFirst();
+            });
+        });
+    }
+
+    void closeFirst()
+    {
+        const auto closing = nowMs();
+        first.reset();
+        awaitGone (firstTree, "closing the last window", closing, [this] { finish(); });
+    }
+
+    void finish()
+    {
+        second.reset();
+        first.reset();
+        done (failures);
+    }
+
+    const juce::File profile;
+    const int expectedVisits;
+    std::function<void (int)> done;
+    int failures = 0;
+    std::unique_ptr<ViewWindow> first, second;
+    std::vector<pid_t> firstTree;
+    std::vector<double> roundTrips;
+    double constructed = 0;
+    juce::String awaitedWindow, awaitedType;
+    Step next;
+};
+
+/** An application like the standalone one, so the window system is set up the same way. */
+class CheckApplication : public juce::JUCEApplicationBase
+{
+public:
+    const juce::String getApplicationName() override { return "WebViewCheck"; }
+    const juce::String getApplicationVersion() override { return "1"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void anotherInstanceStarted (const juce::String&) override {}
+    void suspended() override {}
+    void resumed() override {}
+    void systemRequestedQuit() override { quit(); }
+    void unhandledException (const std::exception*, const juce::String&, int) override {}
+
+    void initialise (const juce::String&) override
+    {
+        const auto args = getCommandLineParameterArray();
+
+        if (args.size() != 2)
+        {
+            std::cerr << "usage: WebViewCheck <profile folder> <expected visits>" << std::endl;
+            setApplicationReturnValue (2);
+            quit();
+            return;
+        }
+
+        check = std::make_unique<Check> (juce::File (args[0]), args[1].getIntValue(), [this] (int failures)
+        {
+            std::cout << (failures == 0 ? "PASS" : "FAILED") << std::endl;
+            setApplicationReturnValue (failures == 0 ? 0 : 1);
+            quit();
+        });
+    }
+
+    void shutdown() override { check.reset(); }
+
+private:
+    std::unique_ptr<Check> check;
+};
+
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return new CheckApplication(); };
+    return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
+}

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The built standalone app under a virtual display: its window shows the page in
+# the embedded web view, creating the editor un-mutes the input, and neither
+# quitting nor killing the app leaves a helper or WebKit process behind.
+#
+#   standalone-window.sh <standalone binary>
+set -uo pipefail
+
+if [ "${1:-}" != --inside ]; then
+    scratch=$(mktemp -d)
+    trap 'rm -rf "$scratch"' EXIT
+    export HOME=$scratch/home TMPDIR=$scratch/tmp
+    mkdir -p "$HOME/.config" "$TMPDIR"
+    exec xvfb-run -a -s "-screen 0 1600x1200x24" bash "$0" --inside "$1" "$scratch"
+fi
+
+app=$2 scratch=$3
+settings=$HOME/.config/Quorlin.settings
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+running() { # true while the process exists and is not a zombie
+    local state
+    state=$(ps -o stat= -p "$1" 2>/dev/null) && [[ $state != Z* ]]
+}
+
+descendants() { # every process below the given one
+    local child
+    for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do
+        echo "$child"
+        descendants "$child"
+    done
+}
+
+helper_tree() { # the app's helper and everything below it, once the page has a web process
+    local helper tree
+    for _ in $(seq 200); do
+        helper=$(ps -o pid=,comm= --ppid "$1" | awk '$2 == "QuorlinWebView" { print $1 }')
+        if [ -n "$helper" ]; then
+            tree="$helper $(descendants "$helper" | xargs)"
+            if ps -o comm= -p "$(tr ' ' , <<< "$tree")" 2>/dev/null | grep -q WebKitWebProces; then
+                echo "$tree"
+                return
+            fi
+        fi
+        sleep 0.1
+    done
+}
+
+await_gone() { # waits up to 5 s for every listed process to end
+    local what=$1 pid left
+    shift
+    for _ in $(seq 50); do
+        left=""
+        for pid in "$@"; do running "$pid" && left="$left $pid"; done
+        [ -z "$left" ] && return
+        sleep 0.1
+    done
+    fail "$what left running: $(ps -o comm= -p "$(xargs <<< "$left" | tr ' ' ,)" | xargs)"
+}
+
+cpu_ticks() { # user plus system clock ticks of the listed processes
+    local pid sum=0
+    for pid in "$@"; do
+        sum=$((sum + $(awk '{ print $14 + $15 }' "/proc/$pid/stat" 2>/dev/null || echo 0)))
+    done
+    echo "$sum"
+}
+
+# The user muted the input in an earlier run.
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="shouldMuteInput" val="1"/>\n</PROPERTIES>\n' > "$settings"
+
+"$app" > "$scratch/app.log" 2>&1 &
+pid=$!
+read -r -a tree <<< "$(helper_tree "$pid")"
+[ ${#tree[@]} -gt 0 ] || fail "no helper with a web process below the app"
+
+# The window is the only thing on the black screen; its web view is all of it
+# but the title bar and the 34-pixel strip at the bottom.
+sleep 3
+shot=$scratch/window.png
+import -window root "$shot"
+read -r w h x y < <(convert "$shot" -trim -format '%w %h %X %Y' info: | tr -d '+')
+spread=$(convert "$shot" -crop "$((w - 10))x$((h - 80))+$((x + 5))+$((y + 35))" +repage -format '%[fx:standard_deviation]' info:)
+echo "figure: web view area of the window ${w}x${h}, spread of its pixels $spread"
+awk -v s="$spread" 'BEGIN { exit !(s > 0.002) }' || fail "the web view area is blank (one colour)"
+
+percent_of_core() { awk -v t="$1" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f", 100 * t / (10 * hz) }'; }
+before_app=$(cpu_ticks "$pid") before_layer=$(cpu_ticks "${tree[@]}")
+sleep 10
+echo "figure: idle CPU of the app $(percent_of_core $(($(cpu_ticks "$pid") - before_app))) % of one core"
+echo "figure: idle CPU of helper and WebKit $(percent_of_core $(($(cpu_ticks "${tree[@]}") - before_layer))) % of one core"
+for p in "${tree[@]}"; do
+    echo "figure: resident memory of $(ps -o comm= -p "$p") $(( $(awk '/VmRSS/ { print $2 }' "/proc/$p/status") / 1024 )) MB"
+done
+
+# Quitting closes the window and deletes the editor.
+kill -INT "$pid"
+for _ in $(seq 150); do running "$pid" || break; sleep 0.1; done
+running "$pid" && fail "the app did not quit"
+await_gone "quitting the app" "${tree[@]}"
+grep -q 'name="shouldMuteInput" val="0"' "$settings" || fail "the input is still muted: $(grep shouldMuteInput "$settings")"
+
+"$app" > "$scratch/app2.log" 2>&1 &
+pid=$!
+read -r -a tree <<< "$(helper_tree "$pid")"
+[ ${#tree[@]} -gt 0 ] || fail "no helper with a web process below the second app"
+kill -KILL "$pid"
+wait "$pid" 2> /dev/null
+await_gone "killing the app" "${tree[@]}"
+
+[ "$failures" -eq 0 ] && echo PASS || echo FAILED
+exit $((failures > 0))

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Runs the web view check twice on one profile folder under a virtual display: the
+# second run must find what the first left in the page's local storage.
+set -euo pipefail
+check=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+# Each run loads the page twice (once more after hiding and showing the view).
+xvfb-run -a -s "-screen 0 1400x900x24" \
+    bash -c '"$1" "$2/profile" 1 && "$1" "$2/profile" 3' _ "$check" "$scratch"
