@@ -1,15 +1,39 @@
 #include "editor/HalyardEditor.h"
 
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
 HalyardEditor::HalyardEditor (HalyardProcessor& p)
     : AudioProcessorEditor (p),
       processorRef (p),
       restoreSnapshot (p.getSourceSnapshot()),
       dragBar (*this)
 {
-    webView = std::make_unique<WebBrowser> (WebBrowser::Options{});
+    // Kept for every window and every run, so the page's local storage persists.
+    const auto profileFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                   .getChildFile ("Ostwick")
+                                   .getChildFile (juce::String (JucePlugin_Name).removeCharacters (" ."));
+
+    const auto options = WebBrowser::Options{}
+                             .withNativeIntegrationEnabled (true)
+                             .withResourceProvider ([this] (const juce::String& url) { return provideResource (url); })
+                             .withEventListener ("hyToNative", [this] (juce::var message) { handleNativeMessage (std::move (message)); })
+                             .withUserDataFolder (profileFolder);
+
+    webView = std::make_unique<WebBrowser> (options);
     addAndMakeVisible (*webView);
+    webView->goToURL (WebBrowser::getResourceProviderRoot());
+
     addAndMakeVisible (dragBar);
+
+    // Inside the standalone app the wrapper mutes the input by default; a capture needs it.
+    if (auto* holder = juce::StandalonePluginHolder::getInstance())
+        holder->shouldMuteInput = false;
+
+    setResizable (true, true);
+    setResizeLimits (760, 560, 2400, 1800);
     setSize (1020, 810);
+    startTimer (100);
 }
 
 HalyardEditor::~HalyardEditor()
