@@ -1,10 +1,8 @@
 #include "plugin/HalyardProcessor.h"
-#include "plugin/PeakScan.h"
+#include "plugin/CaptureCopy.h"
 #include "editor/HalyardEditor.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -91,29 +89,23 @@ void HalyardProcessor::captureBlock (const juce::AudioBuffer<float>& buffer) noe
     {
         const auto channels = std::min (static_cast<size_t> (buffer.getNumChannels()), captureBuffers.size());
 
+        // Each channel is copied in stretches that share a peak entry, taking the peak on the way.
         for (size_t c = 0; c < channels; ++c)
-            std::memcpy (captureBuffers[c].data() + pos, buffer.getReadPointer ((int) c), n * sizeof (float));
-
-        // One scan per stretch of frames that share a peak entry.
-        for (size_t start = 0; start < n;)
         {
-            const auto k = (pos + start) >> framesPerPeakShift;
-            const auto end = std::min (n, (k + 1) * framesPerPeak - pos);
+            const auto* source = buffer.getReadPointer ((int) c);
+            auto* destination = captureBuffers[c].data() + pos;
 
-            if (k < capturePeaks.size())
+            for (size_t start = 0; start < n;)
             {
-                auto& peak = capturePeaks[k];
+                const auto k = (pos + start) >> framesPerPeakShift;
+                const auto end = std::min (n, (k + 1) * framesPerPeak - pos);
+                const auto peak = copyAndFindPeak (destination + start, source + start, end - start);
 
-                for (size_t c = 0; c < channels; ++c)
-                {
-                    const auto a = absolutePeak (buffer.getReadPointer ((int) c) + start, end - start);
+                if (k < capturePeaks.size() && peak > capturePeaks[k])
+                    capturePeaks[k] = peak;
 
-                    if (a > peak)
-                        peak = a;
-                }
+                start = end;
             }
-
-            start = end;
         }
 
         capturedSamples.store (pos + n);

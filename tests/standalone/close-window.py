@@ -1,0 +1,22 @@
+"""Stands in for a window manager on a bare X server.
+
+`close-window.py --intern` creates the window-manager atoms, which the framework only looks up
+(without creating them) when it starts; `close-window.py <window id>` asks that window to close
+the way a window manager does: WM_DELETE_WINDOW in a WM_PROTOCOLS client message."""
+import sys
+
+from Xlib import X, display
+from Xlib.protocol import event
+
+screen = display.Display()
+protocols = screen.intern_atom("WM_PROTOCOLS")
+delete = screen.intern_atom("WM_DELETE_WINDOW")
+screen.intern_atom("WM_TAKE_FOCUS")
+screen.intern_atom("_NET_WM_PING")
+
+if sys.argv[1] != "--intern":
+    window = screen.create_resource_object("window", int(sys.argv[1], 16))
+    message = event.ClientMessage(window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    window.send_event(message, event_mask=X.NoEventMask)
+
+screen.flush()
