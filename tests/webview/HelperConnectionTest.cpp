@@ -1,0 +1,173 @@
+#include "platform/webview/HelperConnection.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace juce
+{
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+using namespace webview;
+
+namespace
+{
+    /** Runs the message loop until the condition holds; false if it never did. */
+    bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 20000)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+                return false;
+
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+        }
+
+        return true;
+    }
+
+    /** A connection on one end of a socket pair; the test plays the helper on the other. */
+    struct Rig
+    {
+        Rig()
+        {
+            int ends[2];
+            ::socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends);
+            helperEnd = ends[1];
+            connection = std::make_unique<HelperConnection> (ends[0],
+                                                             [this] (frames::Frame f)
+                                                             {
+                                                                 allOnMessageThread = allOnMessageThread
+                                                                     && juce::MessageManager::getInstance()->isThisTheMessageThread();
+                                                                 received.push_back (std::move (f));
+                                                             },
+                                                             [this] { ++closings; });
+        }
+
+        ~Rig()
+        {
+            connection.reset();
+
+            if (helperEnd >= 0)
+                ::close (helperEnd);
+        }
+
+        void helperWrites (const std::string& bytes) const
+        {
+            for (std::size_t done = 0; done < bytes.size();)
+            {
+                const auto n = ::send (helperEnd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+
+                if (n <= 0)
+                    return;
+
+                done += (std::size_t) n;
+            }
+        }
+
+        /** Reads one whole frame the connection sent. */
+        frames::Frame helperReads() const
+        {
+            frames::Decoder decoder;
+            char chunk[65536];
+
+            for (;;)
+            {
+                if (auto frame = decoder.next())
+                    return *frame;
+
+                const auto n = ::recv (helperEnd, chunk, sizeof (chunk), 0);
+
+                if (n <= 0)
+                    return {};
+
+                decoder.feed (chunk, (std::size_t) n);
+            }
+        }
+
+        juce::ScopedJuceInitialiser_GUI gui;
+        int helperEnd = -1;
+        std::vector<frames::Frame> received;
+        bool allOnMessageThread = true;
+        int closings = 0;
+        std::unique_ptr<HelperConnection> connection;
+    };
+}
+
+TEST (HelperConnection, HandsOnTheHelpersFramesInOrderOnTheMessageThread)
+{
+    Rig rig;
+    rig.helperWrites (frames::encode ({ frames::hello, 0x2a00001, "", "" })
+                      + frames::encode ({ frames::pageMessage, 0, R"({"eventId":"hyToNative","payload":{"type":"ready"}})", "" })
+                      + frames::encode ({ frames::resourceRequest, 9, "/", "" }));
+
+    ASSERT_TRUE (pumpUntil ([&] { return rig.received.size() == 3; }));
+    EXPECT_EQ (rig.received[0].id, 0x2a00001u);
+    EXPECT_EQ (rig.received[1].type, frames::pageMessage);
+    EXPECT_EQ (rig.received[2].a, "/");
+    EXPECT_TRUE (rig.allOnMessageThread);
+    EXPECT_EQ (rig.closings, 0);
+}
+
+TEST (HelperConnection, ReportsTheHelperGoneOnceWhenItsEndCloses)
+{
+    Rig rig;
+    rig.helperWrites (frames::encode ({ frames::loadState, frames::loadFinished, "quorlin://app/", "" }));
+    ::close (std::exchange (rig.helperEnd, -1));
+
+    ASSERT_TRUE (pumpUntil ([&] { return rig.closings > 0; }));
+    pumpUntil ([] { return false; }, 100);
+    EXPECT_EQ (rig.closings, 1);
+    EXPECT_EQ (rig.received.size(), 1u) << "frames before the end still arrive";
+    EXPECT_FALSE (rig.connection->isOpen());
+}
+
+TEST (HelperConnection, TreatsAMalformedStreamAsTheHelperGone)
+{
+    Rig rig;
+    rig.helperWrites (std::string ("\x01\0\0\0\x05", 5));
+    ASSERT_TRUE (pumpUntil ([&] { return rig.closings == 1; }));
+}
+
+TEST (HelperConnection, LargeFramesBothWaysAtOnceDoNotDeadlock)
+{
+    Rig rig;
+    const std::string big (8 << 20, 'x');
+    frames::Frame echoed;
+
+    // The helper writes its whole message before it reads anything.
+    std::thread helper ([&]
+    {
+        rig.helperWrites (frames::encode ({ frames::pageMessage, 0, big, "" }));
+        echoed = rig.helperReads();
+    });
+
+    EXPECT_TRUE (rig.connection->send (frames::resourceAnswer, 5, "audio/wav",
+                                       std::vector<std::byte> (big.size(), std::byte { 'y' })));
+
+    EXPECT_TRUE (pumpUntil ([&] { return rig.received.size() == 1; }));
+    helper.join();
+
+    ASSERT_EQ (rig.received.size(), 1u);
+    EXPECT_EQ (rig.received[0].a.size(), big.size());
+    EXPECT_EQ (echoed.id, 5u);
+    EXPECT_EQ (echoed.a, "audio/wav");
+    EXPECT_EQ (echoed.b, std::string (big.size(), 'y'));
+}
+
+TEST (HelperConnection, ClosesEvenWhileAWriteWaitsForAHelperThatStoppedReading)
+{
+    Rig rig;
+    rig.connection->send (frames::resourceAnswer, 1, "audio/wav", std::vector<std::byte> (16 << 20));
+    juce::Thread::sleep (50);
+
+    rig.connection.reset();
+    SUCCEED() << "the destructor returned";
+}
