@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The built standalone app under a virtual display: its window shows the page in
 # the embedded web view, creating the editor un-mutes the input, and neither
-# quitting nor killing the app leaves a helper or WebKit process behind.
+# closing its window nor killing the app leaves a helper or WebKit process behind.
 #
 #   standalone-window.sh <standalone binary>
 set -uo pipefail
@@ -11,7 +11,8 @@ if [ "${1:-}" != --inside ]; then
     trap 'rm -rf "$scratch"' EXIT
     export HOME=$scratch/home TMPDIR=$scratch/tmp
     mkdir -p "$HOME/.config" "$TMPDIR"
-    exec xvfb-run -a -s "-screen 0 1600x1200x24" bash "$0" --inside "$1" "$scratch"
+    # -noreset keeps the window-manager atoms that the closer interns before the app starts.
+    exec xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" bash "$0" --inside "$1" "$scratch"
 fi
 
 app=$2 scratch=$3
@@ -67,6 +68,9 @@ cpu_ticks() { # user plus system clock ticks of the listed processes
     echo "$sum"
 }
 
+closer=$(dirname "$0")/../../standalone/close-window.py
+/usr/bin/python3 "$closer" --intern || fail "could not reach the X server"
+
 # The user muted the input in an earlier run.
 printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="shouldMuteInput" val="1"/>\n</PROPERTIES>\n' > "$settings"
 
@@ -94,11 +98,12 @@ for p in "${tree[@]}"; do
     echo "figure: resident memory of $(ps -o comm= -p "$p") $(( $(awk '/VmRSS/ { print $2 }' "/proc/$p/status") / 1024 )) MB"
 done
 
-# Quitting closes the window and deletes the editor.
-kill -INT "$pid"
+# Closed the way a window manager closes it: the app quits and deletes the editor.
+window=$(xwininfo -root -children | sed -nE 's/^ +(0x[0-9a-f]+) "Quorlin": .*/\1/p' | head -n 1)
+/usr/bin/python3 "$closer" "$window" || fail "could not ask the window to close"
 for _ in $(seq 150); do running "$pid" || break; sleep 0.1; done
-running "$pid" && fail "the app did not quit"
-await_gone "quitting the app" "${tree[@]}"
+running "$pid" && fail "the app did not quit when its window was closed"
+await_gone "closing the window" "${tree[@]}"
 grep -q 'name="shouldMuteInput" val="0"' "$settings" || fail "the input is still muted: $(grep shouldMuteInput "$settings")"
 
 "$app" > "$scratch/app2.log" 2>&1 &
