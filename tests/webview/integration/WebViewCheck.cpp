@@ -5,7 +5,8 @@
 //
 //   WebViewCheck <profile folder> <local-storage visits the first page load should count>
 
-#include "platform/webview/WebBrowserComponent.h"
+#include "editor/HalyardEditor.h"
+#include "platform/webview/HelperPeer.h"
 #include "tests/webview/integration/ProcessTree.h"
 
 #include <iostream>
@@ -17,6 +18,7 @@ namespace
 using webview::WebBrowserComponent;
 
 const juce::Colour pageColour (0xff1e90ff);
+const juce::Colour windowColour (0xffff00ff);
 constexpr size_t bigSize = 5 * 1024 * 1024;
 constexpr int idleSeconds = 5;
 const juce::String trickyText = juce::String::fromUTF8 (u8"quote \" backslash \\ </script> ${x} \u2028 line, \u00e9\u4e2d\U0001F941");
@@ -57,7 +59,8 @@ backend.addEventListener("hyProbe", async () => {
   location.href = "http://127.0.0.1:9/elsewhere";
   setTimeout(() => send({ ...result, stillHere: location.href }), 300);
 });
-const visits = Number(localStorage.getItem("visits") ?? 0) + 1;
+// Only the first window counts: two helpers on one profile keep separate copies of its storage.
+const visits = Number(localStorage.getItem("visits") ?? 0) + (location.search === "?uncounted" ? 0 : 1);
 localStorage.setItem("visits", String(visits));
 send({ type: "ready", visits });
 )js";
@@ -100,7 +103,7 @@ double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
 class ViewWindow : public juce::Component
 {
 public:
-    ViewWindow (const juce::String& windowName, juce::Rectangle<int> area, const juce::File& profile,
+    ViewWindow (const juce::String& windowName, juce::Rectangle<int> area, const juce::File& profile, const juce::String& query,
                 std::function<void (const juce::String&, const juce::var&)> onMessage)
         : view (WebBrowserComponent::Options{}
                     .withNativeIntegrationEnabled (true)
@@ -109,12 +112,13 @@ public:
                     .withUserDataFolder (profile))
     {
         addAndMakeVisible (view);
-        view.goToURL (WebBrowserComponent::getResourceProviderRoot());
+        view.goToURL (WebBrowserComponent::getResourceProviderRoot() + query);
         setBounds (area);
         addToDesktop (0);
         setVisible (true);
     }
 
+    void paint (juce::Graphics& g) override { g.fillAll (windowColour); }
     void resized() override { view.setBounds (getLocalBounds()); }
 
     WebBrowserComponent view;
@@ -183,9 +187,9 @@ private:
         finish();
     }
 
-    std::unique_ptr<ViewWindow> openWindow (const juce::String& name, juce::Rectangle<int> area)
+    std::unique_ptr<ViewWindow> openWindow (const juce::String& name, juce::Rectangle<int> area, const juce::String& query = {})
     {
-        return std::make_unique<ViewWindow> (name, area, profile,
+        return std::make_unique<ViewWindow> (name, area, profile, query,
                                              [this] (const juce::String& w, const juce::var& m) { received (w, m); });
     }
 
@@ -302,7 +306,8 @@ private:
         after (500, [this] { screenshot(); });
     }
 
-    void screenshot()
+    /** The share of sampled pixels in the view's area on screen that show the colour. */
+    double shareOnScreen (juce::Colour colour)
     {
         const auto file = profile.getSiblingFile ("webview-check.png");
         juce::ChildProcess grab;
@@ -316,11 +321,23 @@ private:
 
         for (int y = area.getY(); y < area.getBottom(); y += 7)
             for (int x = area.getX(); x < area.getRight(); x += 7, ++total)
-                if (image.isValid() && image.getPixelAt (x, y).getARGB() == pageColour.getARGB())
+                if (image.isValid() && image.getPixelAt (x, y).getARGB() == colour.getARGB())
                     ++matching;
 
-        expect (total > 0 && matching > total * 9 / 10,
-                "only " + juce::String (matching) + " of " + juce::String (total) + " sampled pixels show the page");
+        return total > 0 ? (double) matching / total : 0.0;
+    }
+
+    /** The page covers the view, or (hidden) nothing of the helper covers the window beneath. */
+    void expectOnScreen (juce::Colour colour, const juce::String& when)
+    {
+        const auto share = shareOnScreen (colour);
+        expect (share > 0.9, when + ", only " + juce::String (juce::roundToInt (share * 100)) + " % of the view's area showed "
+                                 + (colour == pageColour ? "the page" : "the window beneath it"));
+    }
+
+    void screenshot()
+    {
+        expectOnScreen (pageColour, "at first");
         measureIdle();
     }
 
@@ -376,18 +393,23 @@ private:
 
         after (1000, [this]
         {
+            expectOnScreen (windowColour, "hidden");
             first->view.setVisible (true);
             waitFor ("A", "ready", 10000, [this] (const juce::var& m)
             {
                 expect ((int) m["visits"] == expectedVisits + 1, "shown again, the page counted " + m["visits"].toString() + " visits");
-                secondWindow();
+                after (500, [this]
+                {
+                    expectOnScreen (pageColour, "shown again");
+                    secondWindow();
+                });
             });
         });
     }
 
     void secondWindow()
     {
-        second = openWindow ("B", { 860, 40, 400, 300 });
+        second = openWindow ("B", { 860, 40, 400, 300 }, "?uncounted");
         waitFor ("B", "ready", 20000, [this] (const juce::var&)
         {
             const auto tree = helperTree ({ firstTree.front() });
@@ -409,11 +431,69 @@ private:
     {
         const auto closing = nowMs();
         first.reset();
-        awaitGone (firstTree, "closing the last window", closing, [this] { finish(); });
+        awaitGone (firstTree, "closing the last window", closing, [this] { openEditor(); });
+    }
+
+    /** The plug-in's own editor on its own provider: how soon its page is asked for and speaks. */
+    void openEditor()
+    {
+        processor = std::make_unique<HalyardProcessor>();
+        processor->prepareToPlay (48000.0, 512);
+
+        const WebBrowserComponent::ScopedPeerFactory timing ([this] (WebBrowserComponent& owner, const WebBrowserComponent::Options& o,
+                                                                     WebBrowserComponent::PeerHost host)
+        {
+            WebBrowserComponent::PeerHost timed {
+                [this, provide = host.provideResource] (const juce::String& url)
+                {
+                    if (firstRequest == 0)
+                        firstRequest = nowMs();
+
+                    return provide (url);
+                },
+                [this, deliver = host.deliverMessage] (const juce::String& json)
+                {
+                    if (firstMessage == 0)
+                        firstMessage = nowMs();
+
+                    deliver (json);
+                }
+            };
+            return std::make_unique<webview::HelperPeer> (owner, o, std::move (timed));
+        });
+
+        constructed = nowMs();
+        editor.reset (processor->createEditor());
+        editor->setTopLeftPosition (40, 40);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        awaitEditorPage();
+    }
+
+    void awaitEditorPage()
+    {
+        if (firstMessage == 0 && nowMs() - constructed < 10000)
+            return after (20, [this] { awaitEditorPage(); });
+
+        if (firstRequest > 0)
+            figure ("editor construction to the page's first request", firstRequest - constructed, "ms");
+        else
+            fail ("the editor's page was never requested");
+
+        if (firstMessage > 0)
+            figure ("editor construction to the page's first message", firstMessage - constructed, "ms");
+        else
+            std::cout << "figure: editor construction to the page's first message: none, the page sent nothing" << std::endl;
+
+        const auto tree = helperTree ({});
+        const auto closing = nowMs();
+        editor.reset();
+        awaitGone (tree, "closing the editor", closing, [this] { finish(); });
     }
 
     void finish()
     {
+        editor.reset();
         second.reset();
         first.reset();
         done (failures);
@@ -424,6 +504,9 @@ private:
     std::function<void (int)> done;
     int failures = 0;
     std::unique_ptr<ViewWindow> first, second;
+    std::unique_ptr<HalyardProcessor> processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    double firstRequest = 0, firstMessage = 0;
     std::vector<pid_t> firstTree;
     std::vector<double> roundTrips;
     double constructed = 0;
