@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <unistd.h>
 #include <random>
 
 namespace
@@ -257,6 +259,77 @@ TEST (State, TravelsThroughTheWrapperIntoASecondInstance)
 
     EXPECT_TRUE (startsWith (secondComponent, stream));
     EXPECT_EQ (secondComponent, firstComponent);
+}
+
+namespace juce
+{
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+    bool pumpUntil (const std::function<bool()>& condition, juce::uint32 timeoutMs)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + timeoutMs;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+                return false;
+
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (5);
+        }
+
+        return true;
+    }
+
+    /** A running child of the process with that name, if there is one. */
+    pid_t runningChild (pid_t parent, const juce::String& name)
+    {
+        for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+        {
+            const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
+            const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", {});
+
+            if (stat.contains ("(" + name + ")") && fields[0] != "Z" && fields[1].getIntValue() == (int) parent)
+                return (pid_t) entry.getFile().getFileName().getIntValue();
+        }
+
+        return 0;
+    }
+
+    pid_t runningHelper() { return runningChild (getpid(), "QuorlinWebView"); }
+}
+
+// Needs a display, so it runs on its own under a virtual one (tests/webview/integration).
+TEST (Editor, OpensInAHostWindowWithTheHelperFromInsideTheBundle)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs a display";
+
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+
+    // A host has no standalone holder: creating the editor must neither find one nor fail.
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    pid_t helper = 0;
+    ASSERT_TRUE (pumpUntil ([&] { return (helper = runningHelper()) != 0; }, 20000)) << "no web view helper started";
+
+    const auto program = juce::File ("/proc/" + juce::String (helper) + "/exe").getLinkedTarget();
+    EXPECT_EQ (program, juce::File (bundlePath).getChildFile ("Contents/x86_64-linux/QuorlinWebView"));
+
+    // WebKit starts a page's process only for a navigation, which the editor sends once it
+    // has read the helper's hello: the plug-in's socket is served by the host's run loop.
+    EXPECT_TRUE (pumpUntil ([&] { return runningChild (helper, "WebKitWebProces") != 0; }, 20000)) << "the page was never asked for";
+
+    editor.reset();
+    instance.reset();
+    EXPECT_TRUE (pumpUntil ([] { return runningHelper() == 0; }, 5000)) << "the helper outlived the editor";
 }
 
 int main (int argc, char** argv)
