@@ -67,7 +67,8 @@ void HalyardProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     const CaptureStorageGate::ScopedUse use (storageGate);
 
-    if (use && ! captureBuffers.empty())
+    // Asked again inside: a prepareToPlay that ran since the first look has ended the capture.
+    if (use && capturing.load() && ! captureBuffers.empty())
         captureBlock (buffer);
 }
 

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Configures and builds everything (page, plug-in, standalone, tests) into build/<config>.
+# Configures and builds everything (page, plug-in, standalone, tests) into build/<config>;
+# the full log goes to build/<config>.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 config=${1:-release}
 case "$config" in
     release) extra=(-DCMAKE_BUILD_TYPE=Release) ;;
     asan) extra=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIN_SANITIZE=address,undefined -DQUORLIN_BENCHMARKS=OFF) ;;
+    tsan) extra=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIN_SANITIZE=thread -DQUORLIN_BENCHMARKS=OFF) ;;
     *) echo "unknown configuration: $config" >&2; exit 2 ;;
 esac
-cmake -S . -B "build/$config" -G Ninja "${extra[@]}" > "build-$config.log" 2>&1 || { cat "build-$config.log"; exit 1; }
-ninja -C "build/$config" >> "build-$config.log" 2>&1 || { grep -E 'error|FAILED' -A3 "build-$config.log" | head -60; exit 1; }
+mkdir -p build
+log="build/$config.log"
+cmake -S . -B "build/$config" -G Ninja "${extra[@]}" > "$log" 2>&1 || { cat "$log"; exit 1; }
+ninja -C "build/$config" >> "$log" 2>&1 || { grep -E 'error|FAILED' -A3 "$log" | head -60; exit 1; }

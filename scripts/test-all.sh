@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds every configuration and runs every test; ends with "N passed, M failed".
+# Sets up, builds every configuration (release, AddressSanitizer with UndefinedBehaviorSanitizer,
+# ThreadSanitizer) and runs every test; ends with "N passed, M failed".
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh || exit 1
@@ -13,13 +14,18 @@ count_ctest() { # adds ctest's summary of one build to the totals
     passed=$((passed + total - bad)); failed=$((failed + bad))
 }
 
-for config in release asan; do
+# Undefined behaviour fails the test it happens in, rather than only printing a line.
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+for config in release asan tsan; do
     echo "== build ($config)"
     if bash scripts/build.sh "$config"; then
         echo "== native tests ($config)"
         # Integration checks (real hosts, the app under a display) run once, in the release build.
         skip=(); [ "$config" = release ] || skip=(-LE integration)
-        (cd "build/$config" && ctest --output-on-failure -j "$(nproc)" "${skip[@]}" 2>&1) | tee "build/ctest-$config.log"
+        # ThreadSanitizer needs a fixed address layout on kernels with wide address randomisation.
+        wrap=(); [ "$config" = tsan ] && setarch "$(uname -m)" -R true 2>/dev/null && wrap=(setarch "$(uname -m)" -R)
+        (cd "build/$config" && "${wrap[@]}" ctest --output-on-failure --timeout 600 -j "$(nproc)" "${skip[@]}" 2>&1) | tee "build/ctest-$config.log"
         count_ctest "build/ctest-$config.log"
     else
         failed=$((failed + 1))
@@ -27,6 +33,7 @@ for config in release asan; do
 done
 
 echo "== page tests"
+rm -f build/vitest.json
 (cd web && npx vitest run --reporter=default --reporter=json --outputFile=../build/vitest.json 2>&1) | tail -n 40
 if [ -f build/vitest.json ]; then
     read -r vp vf < <(node -e 'const r=require("./build/vitest.json");console.log(r.numPassedTests, r.numFailedTests + (r.success ? 0 : (r.numFailedTests ? 0 : 1)))')

@@ -7,7 +7,7 @@ using namespace quorlin::test;
 
 namespace
 {
-    /** Runs blocks of ones, restarting the capture whenever it has stopped, until told to stop. */
+    /** Runs blocks of ones with a host tempo until told to stop. */
     void runAudio (HalyardProcessor& p, const std::atomic<bool>& done, int blockSize)
     {
         auto block = makeBlock (2, blockSize, [] (int, int) { return 1.0f; });
@@ -17,12 +17,7 @@ namespace
         p.setPlayHead (&playHead);
 
         while (! done.load())
-        {
-            if (! p.capturing.load())
-                p.startCapture();
-
             process (p, block);
-        }
 
         p.setPlayHead (nullptr);
     }
@@ -43,6 +38,7 @@ TEST (Concurrency, SavedStateIsOneConsistentCopyWhileTheRecordChangesAndAudioRun
     std::atomic<int> saves { 0 };
     std::atomic<int> torn { 0 };
 
+    p.startCapture();
     std::thread audio ([&] { runAudio (p, done, 256); });
 
     std::thread host ([&] {
@@ -92,9 +88,13 @@ TEST (Concurrency, PrepareWaitsForTheAudioThreadAndReadersNeverSeeHalfReplacedSt
 
     std::thread audio ([&] { runAudio (p, done, 64); });
 
+    // The reader plays the message thread, which also restarts the capture when it has ended.
     std::thread reader ([&] {
         while (! done.load())
         {
+            if (! p.capturing.load())
+                p.startCapture();
+
             std::vector<std::vector<float>> channels;
             double rate = 0.0;
 

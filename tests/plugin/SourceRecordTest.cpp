@@ -14,6 +14,13 @@ namespace
         return block;
     }
 
+    // The framework's own comparison hands null to memcmp for empty blocks.
+    std::vector<uint8_t> bytesOf (const juce::MemoryBlock& block)
+    {
+        const auto* data = static_cast<const uint8_t*> (block.getData());
+        return { data, data + block.getSize() };
+    }
+
     juce::MemoryBlock saved (HalyardProcessor& p)
     {
         juce::MemoryBlock block;
@@ -154,7 +161,7 @@ TEST_P (StateRoundTrip, GivesBackAllFiveFields)
     EXPECT_EQ (s.name, name);
     EXPECT_EQ (s.bpm, 87.25);
     EXPECT_FALSE (s.demo);
-    EXPECT_EQ (s.wav, wav);
+    EXPECT_EQ (bytesOf (s.wav), bytesOf (wav));
 }
 
 INSTANTIATE_TEST_SUITE_P (LoopSizes, StateRoundTrip, testing::Values (size_t { 0 }, size_t { 1 }, size_t { 8u << 20 }));
