@@ -3,7 +3,7 @@
 // local storage, hiding and showing, and that closing a view leaves no process
 // behind. Prints "figure:" lines with what it measured. Needs a display.
 //
-//   WebViewCheck <profile folder> <local-storage visits the first page load should count>
+//   WebViewCheck <profile folder> <local-storage visits the first page load should count> <click-and-type.py>
 
 #include "editor/HalyardEditor.h"
 #include "platform/webview/HelperPeer.h"
@@ -63,6 +63,7 @@ backend.addEventListener("hyProbe", async () => {
 const visits = Number(localStorage.getItem("visits") ?? 0) + (location.search === "?uncounted" ? 0 : 1);
 localStorage.setItem("visits", String(visits));
 send({ type: "ready", visits });
+document.addEventListener("keydown", (e) => send({ type: "key", key: e.key }));
 )js";
 
 std::vector<std::byte> toBytes (const juce::String& text)
@@ -127,8 +128,8 @@ public:
 class Check : private juce::Timer
 {
 public:
-    Check (juce::File profileFolder, int firstVisits, std::function<void (int failures)> whenDone)
-        : profile (std::move (profileFolder)), expectedVisits (firstVisits), done (std::move (whenDone))
+    Check (juce::File profileFolder, int firstVisits, juce::File clickAndType, std::function<void (int failures)> whenDone)
+        : profile (std::move (profileFolder)), expectedVisits (firstVisits), clickScript (std::move (clickAndType)), done (std::move (whenDone))
     {
         juce::MessageManager::callAsync ([this] { start(); });
     }
@@ -368,7 +369,7 @@ private:
             streamEvents (idleSeconds * 10, [this, ticksOf, streamBefore]
             {
                 figure ("CPU of helper and WebKit with an event every 100 ms", percentOfCore (ticksOf (firstTree) - streamBefore), "% of one core");
-                hideAndShow();
+                typeIntoThePage();
             });
         });
     }
@@ -385,6 +386,20 @@ private:
 
         emit (*first, "hyFromNative", object ({ { "capturing", false }, { "seconds", 0.0 }, { "hostBpm", 0.0 }, { "captureId", 0 } }));
         after (100, [this, left, then] { streamEvents (left - 1, then); });
+    }
+
+    /** A click into the view gives it the keyboard: the page hears the space bar. */
+    void typeIntoThePage()
+    {
+        const auto centre = first->view.getScreenBounds().getCentre();
+        typist.start (juce::StringArray { "/usr/bin/python3", clickScript.getFullPathName(), juce::String (centre.x), juce::String (centre.y) });
+
+        waitFor ("A", "key", 10000, [this] (const juce::var& m)
+        {
+            expect (m["key"].toString() == " ", "the page heard the key " + m["key"].toString());
+            typist.waitForProcessToFinish (5000);
+            hideAndShow();
+        });
     }
 
     void hideAndShow()
@@ -501,9 +516,11 @@ private:
 
     const juce::File profile;
     const int expectedVisits;
+    const juce::File clickScript;
     std::function<void (int)> done;
     int failures = 0;
     std::unique_ptr<ViewWindow> first, second;
+    juce::ChildProcess typist;
     std::unique_ptr<HalyardProcessor> processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     double firstRequest = 0, firstMessage = 0;
@@ -531,15 +548,15 @@ public:
     {
         const auto args = getCommandLineParameterArray();
 
-        if (args.size() != 2)
+        if (args.size() != 3)
         {
-            std::cerr << "usage: WebViewCheck <profile folder> <expected visits>" << std::endl;
+            std::cerr << "usage: WebViewCheck <profile folder> <expected visits> <click-and-type.py>" << std::endl;
             setApplicationReturnValue (2);
             quit();
             return;
         }
 
-        check = std::make_unique<Check> (juce::File (args[0]), args[1].getIntValue(), [this] (int failures)
+        check = std::make_unique<Check> (juce::File (args[0]), args[1].getIntValue(), juce::File (args[2]), [this] (int failures)
         {
             std::cout << (failures == 0 ? "PASS" : "FAILED") << std::endl;
             setApplicationReturnValue (failures == 0 ? 0 : 1);
