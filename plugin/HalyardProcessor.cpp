@@ -74,8 +74,8 @@ void HalyardProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
 void HalyardProcessor::readHostTempo()
 {
-    if (auto* playHead = getPlayHead())
-        if (const auto position = playHead->getPosition())
+    if (auto* head = getPlayHead())
+        if (const auto position = head->getPosition())
             if (const auto bpm = position->getBpm())
                 hostBpm.store (*bpm);
 }

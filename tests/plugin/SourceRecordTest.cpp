@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P (Trees, StateReading, testing::Values (
                [] { return juce::ValueTree ("Halyard").setProperty ("uiState", 42, nullptr).setProperty ("srcBpm", "128.5", nullptr).setProperty ("srcDemo", 1, nullptr); },
                [] (const SourceSnapshot& s) { EXPECT_EQ (s.uiState, "42"); EXPECT_EQ (s.bpm, 128.5); EXPECT_TRUE (s.demo); } },
     ReadCase { "ChildrenIgnored",
-               [] { juce::ValueTree t ("Halyard"); t.setProperty ("srcName", "kid", nullptr); t.appendChild (juce::ValueTree ("Child"), nullptr); return t; },
+               [] { juce::ValueTree tree ("Halyard"); tree.setProperty ("srcName", "kid", nullptr); tree.appendChild (juce::ValueTree ("Child"), nullptr); return tree; },
                [] (const SourceSnapshot& s) { EXPECT_EQ (s.name, "kid"); } }),
     [] (const auto& info) { return std::string (info.param.name); });
 
