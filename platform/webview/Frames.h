@@ -19,7 +19,6 @@ enum Type : std::uint8_t
     hello           = 1,  // id: the X window id of the plug to embed
     resourceRequest = 2,  // id: request id; a: address below the provider root, from its first "/"
     pageMessage     = 3,  // a: the bridge's JSON envelope {"eventId", "payload"}
-    loadState       = 4,  // id: a LoadState; a: the address concerned
 
     // editor to helper
     resourceAnswer  = 16, // id: request id; a: MIME type; b: body
@@ -27,14 +26,6 @@ enum Type : std::uint8_t
     event           = 18, // a: event id; b: payload as JSON text
     navigate        = 19, // a: address
     quit            = 20
-};
-
-enum LoadState : std::uint32_t
-{
-    loadFinished = 0,
-    loadFailed   = 1,
-    loadBlocked  = 2,
-    webProcessCrashed = 3
 };
 
 struct Frame

@@ -119,7 +119,7 @@ TEST (HelperConnection, HandsOnTheHelpersFramesInOrderOnTheMessageThread)
 TEST (HelperConnection, ReportsTheHelperGoneOnceWhenItsEndCloses)
 {
     Rig rig;
-    rig.helperWrites (frames::encode ({ frames::loadState, frames::loadFinished, "quorlin://app/", "" }));
+    rig.helperWrites (frames::encode ({ frames::pageMessage, 0, "{}", "" }));
     ::close (std::exchange (rig.helperEnd, -1));
 
     ASSERT_TRUE (pumpUntil ([&] { return rig.closings > 0; }));

@@ -123,9 +123,6 @@ void PageView::createView()
 
     g_signal_connect (view, "decide-policy", G_CALLBACK (decidePolicy), this);
     g_signal_connect (view, "context-menu", G_CALLBACK (gtk_true), nullptr);
-    g_signal_connect (view, "load-changed", G_CALLBACK (loadChanged), this);
-    g_signal_connect (view, "load-failed", G_CALLBACK (loadFailed), this);
-    g_signal_connect (view, "web-process-terminated", G_CALLBACK (webProcessTerminated), this);
 }
 
 void PageView::plugDestroyed (GtkWidget*, gpointer self)
@@ -287,45 +284,19 @@ void PageView::scriptMessage (WebKitUserContentManager*, WebKitJavascriptResult*
 
 gboolean PageView::decidePolicy (WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer self)
 {
-    auto& page = *static_cast<PageView*> (self);
-
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
         return FALSE;
 
+    // Navigations stay on the provider's origin (or about:blank); new windows never open.
     auto* action = webkit_navigation_policy_decision_get_navigation_action (WEBKIT_NAVIGATION_POLICY_DECISION (decision));
     const auto* uri = webkit_uri_request_get_uri (webkit_navigation_action_get_request (action));
 
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && page.mayNavigateTo (uri))
-    {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && static_cast<PageView*> (self)->mayNavigateTo (uri))
         webkit_policy_decision_use (decision);
-        return TRUE;
-    }
+    else
+        webkit_policy_decision_ignore (decision);
 
-    webkit_policy_decision_ignore (decision);
-    page.reportLoadState (frames::loadBlocked, uri);
     return TRUE;
-}
-
-void PageView::loadChanged (WebKitWebView* view, WebKitLoadEvent event, gpointer self)
-{
-    if (event == WEBKIT_LOAD_FINISHED)
-        static_cast<PageView*> (self)->reportLoadState (frames::loadFinished, webkit_web_view_get_uri (view));
-}
-
-gboolean PageView::loadFailed (WebKitWebView*, WebKitLoadEvent, gchar* uri, GError*, gpointer self)
-{
-    static_cast<PageView*> (self)->reportLoadState (frames::loadFailed, uri);
-    return FALSE;
-}
-
-void PageView::webProcessTerminated (WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer self)
-{
-    static_cast<PageView*> (self)->reportLoadState (frames::webProcessCrashed, webkit_web_view_get_uri (view));
-}
-
-void PageView::reportLoadState (frames::LoadState state, const char* uri)
-{
-    link.send ({ frames::loadState, state, uri != nullptr ? uri : "", {} });
 }
 
 } // namespace webview::helper

@@ -40,16 +40,12 @@ private:
     static void schemeRequest (WebKitURISchemeRequest*, gpointer);
     static gboolean decidePolicy (WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
     static void scriptMessage (WebKitUserContentManager*, WebKitJavascriptResult*, gpointer);
-    static void loadChanged (WebKitWebView*, WebKitLoadEvent, gpointer);
-    static gboolean loadFailed (WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer);
-    static void webProcessTerminated (WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
 
     void createContext();
     void createView();
     void answer (std::uint32_t requestId, const std::string& mimeType, std::string body);
     void fail (std::uint32_t requestId);
     void emit (const std::string& eventId, const std::string& json);
-    void reportLoadState (frames::LoadState, const char* uri);
 
     bool isOwnAddress (const char* uri) const;
     bool mayNavigateTo (const char* uri) const;

@@ -53,6 +53,10 @@ backend.addEventListener("hyProbe", async () => {
   result.bigSize = bytes.length;
   result.bigIntact = bytes.every((b, i) => b === ((i * 7 + 3) & 255));
   try { await fetch("missing.txt"); result.missing = "resolved"; } catch { result.missing = "rejected"; }
+  const frame = document.createElement("iframe");
+  frame.src = "frame.html";
+  await new Promise((loaded) => { frame.onload = loaded; document.body.append(frame); });
+  result.bridgeInFrame = typeof frame.contentWindow.__JUCE__;
   result.newWindow = window.open("quorlin://app/other") === null ? "refused" : "opened";
   // Straight to the handler, without the bridge script's token: must never arrive.
   window.webkit.messageHandlers.quorlinBridge.postMessage(JSON.stringify({ eventId: "hyToNative", payload: { type: "forged" } }));
@@ -81,6 +85,9 @@ std::optional<WebBrowserComponent::Resource> provide (const juce::String& addres
 
     if (path == "/assets/check.js")
         return WebBrowserComponent::Resource { toBytes (pageScript), "text/javascript" };
+
+    if (path == "/frame.html")
+        return WebBrowserComponent::Resource { toBytes ("<!doctype html><p>inner</p>"), "text/html" };
 
     if (path == "/data.bin")
         return WebBrowserComponent::Resource { std::vector<std::byte> (64, std::byte { 1 }), "application/octet-stream" };
@@ -301,6 +308,7 @@ private:
         expect ((int) m["bigSize"] == (int) bigSize && (bool) m["bigIntact"], "the 5 MB resource arrived damaged");
         expect (m["missing"].toString() == "rejected", "a fetch with no resource " + m["missing"].toString());
         expect (m["newWindow"].toString() == "refused", "window.open " + m["newWindow"].toString());
+        expect (m["bridgeInFrame"].toString() == "undefined", "a frame inside the page got a bridge: " + m["bridgeInFrame"].toString());
         expect (m["stillHere"].toString().startsWith ("quorlin://app/"), "the page navigated to " + m["stillHere"].toString());
         figure ("5 MB fetch through the provider", (double) m["bigMs"], "ms");
 
