@@ -45,6 +45,11 @@ bool HelperConnection::send (std::uint8_t type, std::uint32_t id, const std::str
 
     {
         const std::lock_guard<std::mutex> lock (queueLock);
+
+        // Nothing piles up for a helper that can no longer read.
+        if (! writable)
+            return false;
+
         queue.push_back ({ frames::encodeHead (type, id, a, b.size()), std::move (b) });
     }
 
@@ -117,7 +122,12 @@ void HelperConnection::writeLoop()
         }
 
         if (! writeAll (next.head.data(), next.head.size()) || ! writeAll (next.body.data(), next.body.size()))
+        {
+            const std::lock_guard<std::mutex> lock (queueLock);
+            writable = false;
+            queue.clear();
             return;
+        }
     }
 }
 

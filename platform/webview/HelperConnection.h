@@ -31,7 +31,7 @@ public:
     HelperConnection (const HelperConnection&) = delete;
     HelperConnection& operator= (const HelperConnection&) = delete;
 
-    /** Queues a frame; false when it is too long to be sent. Any thread. */
+    /** Queues a frame; false when it is too long to be sent or the helper is gone. Any thread. */
     bool send (const frames::Frame&);
 
     /** Queues a frame whose b part is moved in rather than copied. */
@@ -61,6 +61,7 @@ private:
     std::condition_variable queueChanged;
     std::deque<Outgoing> queue;
     bool stopping = false;
+    bool writable = true;
     std::thread writer;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (HelperConnection)

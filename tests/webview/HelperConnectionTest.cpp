@@ -171,3 +171,12 @@ TEST (HelperConnection, ClosesEvenWhileAWriteWaitsForAHelperThatStoppedReading)
     rig.connection.reset();
     SUCCEED() << "the destructor returned";
 }
+
+TEST (HelperConnection, RefusesFramesOnceTheHelperCannotReadThem)
+{
+    Rig rig;
+    ::close (std::exchange (rig.helperEnd, -1));
+
+    // The first write finds the socket closed; from then on nothing is queued.
+    EXPECT_TRUE (pumpUntil ([&] { return ! rig.connection->send ({ frames::event, 0, "hyFromNative", "{}" }); }));
+}
