@@ -1,14 +1,14 @@
 import { drummerStyles } from './drummer.ts';
 import {
   build,
-  contextFor,
-  dozenSliceBar,
+  checkedBuild,
   expectedHit,
   findStyle,
   kit,
   kitBar,
   singleSliceBar,
   slice,
+  testBars,
   testTempos,
 } from './testing.ts';
 
@@ -38,10 +38,7 @@ const hitCounts: Record<string, number> = {
 
 describe('Drummer page hit counts', () => {
   const cases = Object.entries(hitCounts).flatMap(([id, count]) =>
-    testTempos.flatMap((bpm) => [
-      { id, count, bpm, bar: 'one slice', slices: singleSliceBar() },
-      { id, count, bpm, bar: 'a dozen slices', slices: dozenSliceBar(bpm) },
-    ]),
+    testTempos.flatMap((bpm) => testBars(bpm).map((bar) => ({ id, count, bpm, ...bar }))),
   );
 
   it('covers every style of the page', () => {
@@ -49,19 +46,14 @@ describe('Drummer page hit counts', () => {
   });
 
   it.each(cases)('$id makes $count hits at $bpm BPM on $bar, all inside the window', ({ id, count, bpm, slices }) => {
-    const ctx = contextFor(style(id), slices, bpm);
-    const hits = style(id).build(ctx);
-    expect(hits).toHaveLength(count);
+    const { hits } = checkedBuild(style(id), slices, bpm, count);
     for (const hit of hits) {
-      expect(hit.at).toBeGreaterThanOrEqual(0);
-      expect(hit.at).toBeLessThan(ctx.span);
       expect(hit.gain).toBeGreaterThan(0);
       expect(hit.gain).toBeLessThanOrEqual(3);
       expect(Number.isInteger(hit.vel) && hit.vel >= 1 && hit.vel <= 127).toBe(true);
       expect(hit.reverse).toBe(false);
       expect('rateEnd' in hit).toBe(false);
     }
-    expect(style(id).build(ctx)).toEqual(hits);
   });
 });
 

@@ -1,6 +1,6 @@
 import { drummer2Styles } from './drummer2.ts';
 import { gainToVelocity } from './slices.ts';
-import { build, contextFor, dozenSliceBar, findStyle, kit, kitBar, singleSliceBar, testTempos } from './testing.ts';
+import { build, checkedBuild, findStyle, kit, kitBar, singleSliceBar, testBars, testTempos } from './testing.ts';
 import type { FillHit, Slice } from '../types.ts';
 
 const style = (id: string) => findStyle(drummer2Styles, id);
@@ -29,14 +29,9 @@ describe('Drummer II styles', () => {
 
   it.each(counts)('%s makes %i hits inside its window at every tempo, never ramped or reversed', (id, count) => {
     for (const bpm of testTempos) {
-      for (const bar of [singleSliceBar(), dozenSliceBar(bpm)]) {
-        const ctx = contextFor(style(id), bar, bpm);
-        const hits = style(id).build(ctx);
-        expect(hits).toHaveLength(count);
-        expect(style(id).build(ctx)).toEqual(hits);
+      for (const { slices } of testBars(bpm)) {
+        const { hits } = checkedBuild(style(id), slices, bpm, count);
         for (const h of hits) {
-          expect(h.at).toBeGreaterThanOrEqual(0);
-          expect(h.at).toBeLessThan(ctx.span);
           expect(h.vel).toBe(gainToVelocity(h.gain));
           expect(h.reverse).toBe(false);
           expect(h.rateEnd).toBeUndefined();

@@ -1,17 +1,6 @@
 import { producerStyles } from './producer.ts';
 import { rawSlice } from './slices.ts';
-import {
-  build,
-  contextFor,
-  dozenSliceBar,
-  expectedHit,
-  findStyle,
-  kit,
-  kitBar,
-  singleSliceBar,
-  slice,
-  testTempos,
-} from './testing.ts';
+import { build, checkedBuild, expectedHit, findStyle, kit, kitBar, slice, testBars, testTempos } from './testing.ts';
 import type { Slice } from '../types.ts';
 
 const style = (id: string) => findStyle(producerStyles, id);
@@ -42,11 +31,8 @@ const hitCounts: Record<string, [number, number] | Record<number, number>> = {
 describe('Producer page hit counts', () => {
   const cases = Object.entries(hitCounts).flatMap(([id, counts]) =>
     testTempos.flatMap((bpm) => {
-      const [single, dozen] = Array.isArray(counts) ? counts : [counts[bpm], counts[bpm]];
-      return [
-        { id, count: single, bpm, bar: 'one slice', slices: singleSliceBar() },
-        { id, count: dozen, bpm, bar: 'a dozen slices', slices: dozenSliceBar(bpm) },
-      ];
+      const perBar = Array.isArray(counts) ? counts : [counts[bpm], counts[bpm]];
+      return testBars(bpm).map((bar, i) => ({ id, count: perBar[i], bpm, ...bar }));
     }),
   );
 
@@ -55,18 +41,13 @@ describe('Producer page hit counts', () => {
   });
 
   it.each(cases)('$id makes $count hits at $bpm BPM on $bar', ({ id, count, bpm, slices }) => {
-    const ctx = contextFor(style(id), slices, bpm);
-    const hits = style(id).build(ctx);
-    expect(hits).toHaveLength(count);
+    // push alone may shove the bar's last hits past the window
+    const { hits } = checkedBuild(style(id), slices, bpm, count, id === 'push');
     for (const hit of hits) {
-      // push alone may shove the bar's last hits past the window
-      if (id !== 'push') expect(hit.at).toBeLessThan(ctx.span);
-      expect(hit.at).toBeGreaterThanOrEqual(0);
       expect(hit.gain).toBeGreaterThan(0);
       expect(hit.slice.dur).toBeGreaterThan(0);
       expect(Number.isInteger(hit.vel) && hit.vel >= 1 && hit.vel <= 127).toBe(true);
     }
-    expect(style(id).build(ctx)).toEqual(hits);
   });
 });
 

@@ -1,7 +1,7 @@
 import { makeFillContext } from './context.ts';
 import { producer2Styles } from './producer2.ts';
 import { gainToVelocity } from './slices.ts';
-import { build, contextFor, dozenSliceBar, findStyle, kit, kitBar, singleSliceBar, testTempos } from './testing.ts';
+import { build, checkedBuild, findStyle, kit, kitBar, testBars, testTempos } from './testing.ts';
 import type { FillHit, Slice } from '../types.ts';
 
 const style = (id: string) => findStyle(producer2Styles, id);
@@ -38,14 +38,9 @@ describe('Producer II styles', () => {
 
   it.each(counts)('%s makes %i hits inside its window at every tempo', (id, count) => {
     for (const bpm of testTempos) {
-      for (const bar of [singleSliceBar(), dozenSliceBar(bpm)]) {
-        const ctx = contextFor(style(id), bar, bpm);
-        const hits = style(id).build(ctx);
-        expect(hits).toHaveLength(count);
-        expect(style(id).build(ctx)).toEqual(hits);
+      for (const { slices } of testBars(bpm)) {
+        const { ctx, hits } = checkedBuild(style(id), slices, bpm, count);
         for (const h of hits) {
-          expect(h.at).toBeGreaterThanOrEqual(0);
-          expect(h.at).toBeLessThan(ctx.span);
           expect(h.vel).toBe(gainToVelocity(h.gain));
           if (id !== 'pingpong') expect(h.reverse).toBe(false);
           if (id !== 'wobble') expect(h.rateEnd).toBeUndefined();

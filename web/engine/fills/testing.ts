@@ -44,6 +44,37 @@ export function dozenSliceBar(bpm: number): Slice[] {
   return sliceOnsets({ onsets, bpm }, bar);
 }
 
+/** The two bars every style is swept over at one tempo. */
+export function testBars(bpm: number): { bar: string; slices: Slice[] }[] {
+  return [
+    { bar: 'one slice', slices: singleSliceBar() },
+    { bar: 'a dozen slices', slices: dozenSliceBar(bpm) },
+  ];
+}
+
+/**
+ * Builds a style twice on one bar and checks what every style keeps: the count,
+ * the same hits both times, and every hit starting in the window (where an
+ * overrunning style may end past it). Returns both for the page's own checks.
+ */
+export function checkedBuild(
+  style: FillStyle,
+  slices: Slice[],
+  bpm: number,
+  count: number,
+  overruns = false,
+): { ctx: FillContext; hits: FillHit[] } {
+  const ctx = contextFor(style, slices, bpm);
+  const hits = style.build(ctx);
+  expect(hits).toHaveLength(count);
+  expect(style.build(ctx)).toEqual(hits);
+  for (const hit of hits) {
+    expect(hit.at).toBeGreaterThanOrEqual(0);
+    if (!overruns) expect(hit.at).toBeLessThan(ctx.span);
+  }
+  return { ctx, hits };
+}
+
 /**
  * A small kit whose pools are easy to read: two kicks, three snares of falling
  * peak (backbeat 0.8) and three hats, each pool loudest first as listed.
