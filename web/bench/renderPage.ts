@@ -1,28 +1,15 @@
 // The page side of the render benchmark: builds and renders every fill of
 // one bar on the browser's own Web Audio, the way the fills screen does.
 import { FillCatalog } from '../engine/fills/catalog.ts';
+import { onset } from '../engine/fills/testOnset.ts';
 import { buildPhrase } from '../engine/phrase.ts';
 import { assemblePhrase } from '../engine/render/assemblePhrase.ts';
 import { renderFill } from '../engine/render/renderFill.ts';
 import { bar, drumBar } from '../engine/render/testing.ts';
 import { pageWebAudio } from '../engine/render/webAudio.ts';
-import type { GrooveAnalysis, Onset, Voice } from '../engine/types.ts';
+import type { GrooveAnalysis } from '../engine/types.ts';
 
 export const bpm = 105;
-
-function onset(time: number, band: Voice, velocity: number, amp: number): Onset {
-  return {
-    time,
-    velocity,
-    amp,
-    band,
-    voices: [band],
-    vels: { [band]: velocity },
-    origin: 'wide',
-    bands: { sub: 0, body: 0, crack: 0, air: 0 },
-    scores: { kick: 0, snare: 0, hat: 0 },
-  };
-}
 
 /** Sixteen hits a bar: kick and snare on the beats, hats between. */
 function grooveOf(): GrooveAnalysis {

@@ -2,27 +2,16 @@
 import { expect } from 'vitest';
 import { makeFillContext } from './context.ts';
 import { sliceOnsets } from './slices.ts';
-import type { AudioData, FillContext, FillHit, FillStyle, Onset, Slice, Voice } from '../types.ts';
+import { onset } from './testOnset.ts';
+import type { AudioData, FillContext, FillHit, FillStyle, Slice, Voice } from '../types.ts';
+
+export { onset };
 
 /** Tempos the tests sweep: slow, fractional, the default and fast. */
 export const testTempos = [80, 97.3, 120, 164] as const;
 
 export function barSeconds(bpm: number): number {
   return 240 / bpm;
-}
-
-export function onset(time: number, band: Voice = 'mid', velocity = 100, amp = 0.5): Onset {
-  return {
-    time,
-    velocity,
-    amp,
-    band,
-    voices: [band],
-    vels: { [band]: velocity },
-    origin: 'wide',
-    bands: { sub: 0, body: 0, crack: 0, air: 0 },
-    scores: { kick: 0, snare: 0, hat: 0 },
-  };
 }
 
 export function slice(start: number, voice: Voice, velocity = 100, amp = 0.5, dur = 0.3): Slice {
