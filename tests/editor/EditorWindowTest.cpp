@@ -1,9 +1,5 @@
 #include "tests/editor/EditorTestSupport.h"
-
-namespace juce
-{
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+#include "tests/support/MessagePump.h"
 
 using webview::WebBrowserComponent;
 
@@ -38,23 +34,6 @@ namespace
         HalyardProcessor processor;
         HalyardEditor editor { processor };
     };
-
-    /** Runs the message loop until the condition holds; false if it did not within 10 s. */
-    bool pumpUntil (const std::function<bool()>& condition)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > deadline)
-                return false;
-
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-        }
-
-        return true;
-    }
 }
 
 TEST (EditorWindow, BuildsItsWebViewWithTheBridgeTheProviderAndAKeptProfile)
@@ -128,7 +107,7 @@ TEST (EditorWindow, SendsTheCaptureStateEvery100Ms)
     WindowRig rig;
     const auto started = juce::Time::getMillisecondCounter();
 
-    ASSERT_TRUE (pumpUntil ([&] { return rig.events.size() >= 5; }));
+    ASSERT_TRUE (quorlin::test::pumpUntil ([&] { return rig.events.size() >= 5; }, 10000));
 
     // Never faster than one tick per 100 ms, however slow the machine.
     EXPECT_GE (juce::Time::getMillisecondCounter() - started, 400u);

@@ -1,4 +1,5 @@
 #include "platform/webview/HelperConnection.h"
+#include "tests/support/MessagePump.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
@@ -7,32 +8,11 @@
 #include <thread>
 #include <unistd.h>
 
-namespace juce
-{
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 using namespace webview;
+using quorlin::test::pumpUntil;
 
 namespace
 {
-    /** Runs the message loop until the condition holds; false if it never did. */
-    bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 20000)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > deadline)
-                return false;
-
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-        }
-
-        return true;
-    }
-
     /** A connection on one end of a socket pair; the test plays the helper on the other. */
     struct Rig
     {
