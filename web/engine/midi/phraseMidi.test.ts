@@ -1,5 +1,6 @@
 import { parseMidi } from 'midi-file';
-import type { FillHit, GrooveAnalysis, Onset, Phrase, Voice } from '../types';
+import { onset } from '../fills/testOnset';
+import type { FillHit, GrooveAnalysis, Phrase, Voice } from '../types';
 import { drumMapById, type DrumMap } from './drumMaps';
 import { phraseMidi } from './phraseMidi';
 
@@ -12,12 +13,6 @@ function phrase(fields: Pick<Phrase, 'unitSec' | 'fillStart' | 'repeats' | 'tota
 
 function hit(at: number, voice: Voice, vel: number): FillHit {
   return { at, voice, vel, slice: { start: 0, dur: 0.1, voice, velocity: vel, amp: 1 }, gain: 1, rate: 1, reverse: false };
-}
-
-function onset(time: number, voice: Voice, velocity: number): Onset {
-  const bands = { sub: 0, body: 0, crack: 0, air: 0 };
-  const scores = { kick: 0, snare: 0, hat: 0 };
-  return { time, voices: [voice], vels: { [voice]: velocity }, velocity, band: voice, amp: 1, origin: 'wide', bands, scores };
 }
 
 function noteOns(bytes: Uint8Array): [number, number, number][] {
