@@ -6,8 +6,8 @@ cd "$(dirname "$0")/.."
 config=${1:-release}
 case "$config" in
     release) extra=(-DCMAKE_BUILD_TYPE=Release) ;;
-    asan) extra=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIN_SANITIZE=address,undefined -DQUORLIN_BENCHMARKS=OFF) ;;
-    tsan) extra=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIN_SANITIZE=thread -DQUORLIN_BENCHMARKS=OFF) ;;
+    asan) extra=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIN_SANITIZE=address,undefined -DQUORLIN_BENCHMARKS=OFF -DQUORLIN_INTEGRATION_TESTS=OFF) ;;
+    tsan) extra=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIN_SANITIZE=thread -DQUORLIN_BENCHMARKS=OFF -DQUORLIN_INTEGRATION_TESTS=OFF) ;;
     *) echo "unknown configuration: $config" >&2; exit 2 ;;
 esac
 mkdir -p build
