@@ -5,7 +5,8 @@ target_sources(Quorlin PRIVATE
     platform/webview/Frames.cpp
     platform/webview/HelperConnection.cpp
     platform/webview/HelperPeer.cpp
-    platform/webview/HelperProcess.cpp)
+    platform/webview/HelperProcess.cpp
+    platform/webview/RetiredEmbed.cpp)
 
 pkg_check_modules(WebKitGtk REQUIRED IMPORTED_TARGET webkit2gtk-4.1 gtk+-3.0)
 

@@ -1,4 +1,5 @@
 #include "platform/webview/HelperPeer.h"
+#include "platform/webview/RetiredEmbed.h"
 
 namespace webview
 {
@@ -20,7 +21,7 @@ HelperPeer::HelperPeer (WebBrowserComponent& o, const WebBrowserComponent::Optio
 HelperPeer::~HelperPeer()
 {
     // Hand the plug back before the helper goes, so no window of ours is destroyed under it.
-    embedded.reset();
+    retireEmbed (std::move (embedded));
 
     if (connection != nullptr && connection->isOpen())
         connection->send ({ frames::quit, 0, {}, {} });
@@ -69,7 +70,7 @@ void HelperPeer::visibilityChanged (bool nowShowing)
     else
     {
         navigate (blankPage);
-        embedded.reset();
+        retireEmbed (std::move (embedded));
     }
 }
 
@@ -121,7 +122,7 @@ void HelperPeer::handleFrame (frames::Frame frame)
 
 void HelperPeer::helperEnded()
 {
-    embedded.reset();
+    retireEmbed (std::move (embedded));
     plugId = 0;
 
     if (process != nullptr)
