@@ -16,8 +16,10 @@ namespace
         playHead.position->setBpm (120.0);
         p.setPlayHead (&playHead);
 
-        while (! done.load())
+        // At least one block, so a slow machine cannot stop the run before the tempo arrives.
+        do
             process (p, block);
+        while (! done.load());
 
         p.setPlayHead (nullptr);
     }

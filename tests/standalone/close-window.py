@@ -19,4 +19,5 @@ if sys.argv[1] != "--intern":
     message = event.ClientMessage(window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
     window.send_event(message, event_mask=X.NoEventMask)
 
-screen.flush()
+# A round trip, not a flush: the server may drop what it had not yet read from a client that has gone.
+screen.sync()
