@@ -1,11 +1,12 @@
 // Loads the built plug-in bundle through the framework's VST3 hosting, as a host would,
 // and checks what a host sees: its description, layouts, audio and saved state.
+#include "tests/support/MessagePump.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 #include <unistd.h>
 #include <random>
 
@@ -261,29 +262,8 @@ TEST (State, TravelsThroughTheWrapperIntoASecondInstance)
     EXPECT_EQ (secondComponent, firstComponent);
 }
 
-namespace juce
-{
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
-    bool pumpUntil (const std::function<bool()>& condition, juce::uint32 timeoutMs)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + timeoutMs;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > deadline)
-                return false;
-
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (5);
-        }
-
-        return true;
-    }
-
     /** A running child of the process with that name, if there is one. */
     pid_t runningChild (pid_t parent, const juce::String& name)
     {
@@ -318,18 +298,18 @@ TEST (Editor, OpensInAHostWindowWithTheHelperFromInsideTheBundle)
     editor->setVisible (true);
 
     pid_t helper = 0;
-    ASSERT_TRUE (pumpUntil ([&] { return (helper = runningHelper()) != 0; }, 20000)) << "no web view helper started";
+    ASSERT_TRUE (quorlin::test::pumpUntil ([&] { return (helper = runningHelper()) != 0; }, 20000)) << "no web view helper started";
 
     const auto program = juce::File ("/proc/" + juce::String (helper) + "/exe").getLinkedTarget();
     EXPECT_EQ (program, juce::File (bundlePath).getChildFile ("Contents/x86_64-linux/QuorlinWebView"));
 
     // WebKit starts a page's process only for a navigation, which the editor sends once it
     // has read the helper's hello: the plug-in's socket is served by the host's run loop.
-    EXPECT_TRUE (pumpUntil ([&] { return runningChild (helper, "WebKitWebProces") != 0; }, 20000)) << "the page was never asked for";
+    EXPECT_TRUE (quorlin::test::pumpUntil ([&] { return runningChild (helper, "WebKitWebProces") != 0; }, 20000)) << "the page was never asked for";
 
     editor.reset();
     instance.reset();
-    EXPECT_TRUE (pumpUntil ([] { return runningHelper() == 0; }, 5000)) << "the helper outlived the editor";
+    EXPECT_TRUE (quorlin::test::pumpUntil ([] { return runningHelper() == 0; }, 5000)) << "the helper outlived the editor";
 }
 
 int main (int argc, char** argv)
