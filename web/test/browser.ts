@@ -22,6 +22,8 @@ declare global {
   interface Window {
     /** Imports a module of web/ by its root path, e.g. '/engine/round.ts'. */
     engineImport(path: string): Promise<any>;
+    /** Renders a component into #root under StrictMode (screen pages only); returns an unmount. */
+    mountScreen(component: unknown, props?: object): () => void;
   }
 }
 
@@ -32,19 +34,23 @@ export interface EnginePage {
   close(): Promise<void>;
 }
 
-/**
- * Serves web/ through Vite on loopback and opens a blank page from it in
- * headless Chromium, so that tests can load engine modules inside
- * `page.evaluate` with `window.engineImport('/engine/…')` and run them on the
- * browser's own Web Audio.
- */
-export async function openEnginePage(): Promise<EnginePage> {
+interface OpenOptions {
+  /** Page under web/ to open first. */
+  path: string;
+  /** Whether the dev server runs the project's own config (React, Tailwind). */
+  projectConfig: boolean;
+}
+
+async function openPage({ path, projectConfig }: OpenOptions): Promise<EnginePage> {
   const server: ViteDevServer = await createServer({
     root: webRoot,
-    configFile: false,
+    configFile: projectConfig ? `${webRoot}vite.config.ts` : false,
     logLevel: 'silent',
     server: { host: '127.0.0.1', port: 0, strictPort: false, hmr: false },
-    optimizeDeps: { noDiscovery: true, include: [] },
+    // React is CommonJS: screen pages need it pre-bundled, engine pages need nothing.
+    optimizeDeps: projectConfig
+      ? { noDiscovery: true, include: ['react', 'react-dom/client', 'react/jsx-dev-runtime', 'react/jsx-runtime'] }
+      : { noDiscovery: true, include: [] },
   });
   let browser: Browser | undefined;
   try {
@@ -54,7 +60,8 @@ export async function openEnginePage(): Promise<EnginePage> {
     const baseUrl = `http://127.0.0.1:${address.port}`;
     browser = await chromium.launch({ executablePath: chromiumPath, args: chromiumArgs });
     const page = await browser.newPage();
-    await page.goto(`${baseUrl}/test/blank.html`);
+    page.on('pageerror', (error) => console.error(`page error: ${error.message}`));
+    await page.goto(`${baseUrl}${path}`);
     const opened = browser;
     return {
       page,
@@ -69,4 +76,27 @@ export async function openEnginePage(): Promise<EnginePage> {
     await server.close();
     throw error;
   }
+}
+
+/**
+ * Serves web/ through Vite on loopback and opens a blank page from it in
+ * headless Chromium, so that tests can load engine modules inside
+ * `page.evaluate` with `window.engineImport('/engine/…')` and run them on the
+ * browser's own Web Audio.
+ */
+export function openEnginePage(): Promise<EnginePage> {
+  return openPage({ path: '/test/blank.html', projectConfig: false });
+}
+
+/**
+ * Opens a page with the style sheet and React ready, for screen tests: inside
+ * `page.evaluate`, import a component with `window.engineImport('/ui/…')` and
+ * show it with `window.mountScreen(Component, props)`. Window size 1020×810,
+ * the editor's default.
+ */
+export async function openScreenPage(): Promise<EnginePage> {
+  const opened = await openPage({ path: '/test/screen.html', projectConfig: true });
+  await opened.page.setViewportSize({ width: 1020, height: 776 });
+  await opened.page.waitForFunction(() => typeof window.mountScreen === 'function');
+  return opened;
 }
