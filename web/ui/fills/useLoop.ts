@@ -72,17 +72,20 @@ export function useLoop(loadRequest: LoadRequest | null | undefined, rateSetting
     const cancel = { cancelled: false };
     const token = nextToken();
     dispatch({ type: 'redecodeStarted', token });
-    decodeAtRate(loop.sourceBytes, workingRate)
-      .then((audio) => {
-        if (!cancel.cancelled && tokenRef.current === token) dispatch({ type: 'redecoded', token, loopBuffer: audio });
-      })
-      .catch((error: unknown) => {
+    // The end of loading is dispatched with the outcome: the new buffer cancels this run at once.
+    decodeAtRate(loop.sourceBytes, workingRate).then(
+      (audio) => {
+        if (cancel.cancelled) return;
+        dispatch({ type: 'redecoded', token, loopBuffer: audio });
+        dispatch({ type: 'finished', token });
+      },
+      (error: unknown) => {
         console.error(error);
-        if (!cancel.cancelled) dispatch({ type: 'failed', token, text: loadErrors.redecode });
-      })
-      .finally(() => {
-        if (!cancel.cancelled) dispatch({ type: 'finished', token });
-      });
+        if (cancel.cancelled) return;
+        dispatch({ type: 'failed', token, text: loadErrors.redecode });
+        dispatch({ type: 'finished', token });
+      },
+    );
     return () => {
       cancel.cancelled = true;
     };
