@@ -95,7 +95,7 @@ export function FillsPanel(props: FillsPanelProps) {
         <div className="mb-2 flex items-end justify-between gap-4">
           <h2 className="font-mono text-[11px] uppercase tracking-wider text-text">The phrase — one bar, then the answer</h2>
           <div className="flex flex-col items-end gap-1">
-            <PlayButton playing={playback.playing} disabled={!phraseAudio} onToggle={playback.togglePhrase} />
+            <PlayButton playing={playback.playing} disabled={!phraseAudio && !playback.playing} onToggle={playback.togglePhrase} />
             <span className="font-mono text-[9px] text-faint">or hit spacebar</span>
           </div>
         </div>
