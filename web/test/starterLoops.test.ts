@@ -1,5 +1,6 @@
 // The starter loops the program carries: their format and length, and that the
-// analysis hears real drums in them, hitting the 16th-note grid of their tempo.
+// analysis hears real drums in them, hitting the 16th-note grid of their tempo;
+// and the logo beside them.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { chunks, fourCC, uint32 } from '../engine/audio/chunks';
@@ -110,5 +111,19 @@ describe.each(starters)('starter loop %s', (file, bpm, frames) => {
 
     const heard = new Set<Voice>(onGrid.flatMap((o) => o.voices));
     expect([...heard].sort()).toEqual(['high', 'low', 'mid']);
+  });
+});
+
+describe('logo', () => {
+  it('is a 918 × 415 RGBA PNG of one image chunk', () => {
+    const bytes = new Uint8Array(readFileSync(join(assetDir, 'logo-cropped-DhtTS-BP.png')));
+    expect([...bytes.subarray(0, 8)]).toEqual([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+    const codes: string[] = [];
+    for (let offset = 8; offset + 8 <= bytes.length; offset += 12 + uint32(bytes, offset, false)) {
+      codes.push(fourCC(bytes, offset + 4));
+    }
+    expect(codes).toEqual(['IHDR', 'IDAT', 'IEND']);
+    // Width, height, bit depth, colour type 6 (RGBA), compression, filter, no interlace.
+    expect([uint32(bytes, 16, false), uint32(bytes, 20, false), ...bytes.subarray(24, 29)]).toEqual([918, 415, 8, 6, 0, 0, 0]);
   });
 });
