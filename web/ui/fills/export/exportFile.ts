@@ -4,7 +4,7 @@ import type { ExportFormat, ExportScope } from '../../../engine/exportSettings';
 import { drumMapById } from '../../../engine/midi/drumMaps';
 import { phraseMidi } from '../../../engine/midi/phraseMidi';
 import { subBuffer } from '../../../engine/render/subBuffer';
-import { pageWebAudio, type WebAudio } from '../../../engine/render/webAudio';
+import type { WebAudio } from '../../../engine/render/webAudio';
 import type { AudioData, FillStyle, GrooveAnalysis, Phrase } from '../../../engine/types';
 
 /** What the export needs of a built fill: its phrase and its rendered answer bar. */
@@ -54,7 +54,7 @@ export function exportFileName({ loopName, selectedStyle, format, scope }: NameI
 }
 
 /** The current export file, or null while nothing is built to make one from. */
-export function makeExportFile(inputs: ExportInputs, audio: WebAudio = pageWebAudio()): ExportFile | null {
+export function makeExportFile(inputs: ExportInputs, audio?: WebAudio): ExportFile | null {
   const { selectedBuilt, phraseAudio, barAnalysis, selectedStyle, format, scope } = inputs;
   if (!selectedBuilt || !barAnalysis) return null;
   const filename = exportFileName(inputs);
