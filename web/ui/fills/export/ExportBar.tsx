@@ -107,7 +107,7 @@ export function ExportBar({ choices, loopBuffer, onExportReady, ...sources }: Ex
         <div
           draggable={ready}
           title="Drag straight into your DAW"
-          className="cursor-grab select-none rounded-sharp border border-hair px-3 py-1 uppercase tracking-wider text-muted hover:border-gold/50 hover:text-gold active:cursor-grabbing"
+          className={`select-none rounded-sharp border border-hair px-3 py-1 uppercase tracking-wider text-muted hover:border-gold/50 hover:text-gold ${ready ? 'cursor-grab active:cursor-grabbing' : ''}`}
           onDragStart={(e) => startStripDrag(e, inputs)}
         >
           ⣿ Drag to DAW
