@@ -23,10 +23,10 @@ async function openFillsScreen(): Promise<EnginePage> {
     throw error;
   });
   await opened.page.evaluate(async () => {
-    const { installProbe } = await window.engineImport('/test/fixtures/ui/fillsProbe.ts');
+    const { installProbe, recordHandOver } = await window.engineImport('/test/fixtures/ui/fillsProbe.ts');
     installProbe();
     const { FillsPanel } = await window.engineImport('/ui/fills/FillsPanel.tsx');
-    window.mountScreen(FillsPanel, { loadRequest: null, onExportReady: () => undefined });
+    window.mountScreen(FillsPanel, { loadRequest: null, onExportReady: recordHandOver });
   });
   await opened.page.waitForSelector(panel);
   return opened;
@@ -54,6 +54,7 @@ async function choose(page: Page, file: PageFile & { bytes: Buffer }): Promise<v
 
 const steps = (page: Page): Promise<BuildStep[]> => page.evaluate(() => window.fillsProbe.steps);
 const started = (page: Page): Promise<StartedSound[]> => page.evaluate(() => window.fillsProbe.started);
+const handOvers = (page: Page) => page.evaluate(() => window.fillsProbe.handOvers);
 const probeErrors = (page: Page): Promise<string[]> => page.evaluate(() => window.fillsProbe.errors);
 const loopName = (page: Page) => page.textContent('[data-testid=loop-name]');
 const errorBox = (page: Page) => page.evaluate(() => document.querySelector('[role=alert]')?.textContent ?? null);
@@ -75,6 +76,19 @@ async function waitForFills(page: Page, name: string, upTo = 72): Promise<void> 
     [name, upTo] as const,
     { timeout: 60_000 },
   );
+}
+
+/**
+ * Published counts seen on screen: 12 first, growing by whole batches up to 72. Two batches that
+ * land between two frames may show up as one step.
+ */
+function expectBatches(counts: number[]): void {
+  expect(counts[0]).toBe(12);
+  expect(counts.at(-1)).toBe(72);
+  counts.slice(1).forEach((n, i) => {
+    expect(n % 12).toBe(0);
+    expect(n).toBeGreaterThan(counts[i]);
+  });
 }
 
 describe('fills screen in Chromium', () => {
@@ -145,6 +159,7 @@ describe('fills screen in Chromium', () => {
 
       await clearSteps(page);
       const before = (await started(page)).length;
+      const handedBefore = (await handOvers(page)).length;
       await drop(page, [loopFile('wav', 'stereo.wav', { channels: 2 })]);
       await waitForFills(page, 'stereo.wav');
       // The mono cards stay in view, but no phrase exists until the stereo run has built the selected fill.
@@ -153,6 +168,12 @@ describe('fills screen in Chromium', () => {
       expect(progress.slice(0, firstBatch).at(-1)).toEqual({ built: 72, playable: false });
       expect(progress[firstBatch]).toEqual({ built: 12, playable: true });
       expect(await page.textContent(playButton)).toBe('▶ Play phrase');
+
+      // The export follows the same rule: none until the stereo fill exists, and never a mono file under the new name.
+      const handed = (await handOvers(page)).slice(handedBefore);
+      expect(handed[0]).toBeNull();
+      expect(handed.filter((h) => h?.filename.startsWith('stereo - ')).every((h) => h!.channels === 2)).toBe(true);
+      expect(handed.at(-1)!.filename).toMatch(/^stereo - .+\.wav$/);
 
       await page.keyboard.press('Space');
       const sounds = (await started(page)).slice(before);
@@ -169,9 +190,10 @@ describe('fills screen in Chromium', () => {
     try {
       await drop(page, [loopFile('wav', 'Two Bar Groove.wav', { bars: 2, bpm: 120 })]);
       await waitForFills(page, 'Two Bar Groove.wav');
-      expect((await steps(page)).filter((s) => s.built > 0 || s.playable)).toEqual(
-        [12, 24, 36, 48, 60, 72].map((built) => ({ built, playable: true })),
-      );
+      const progress = (await steps(page)).filter((s) => s.built > 0 || s.playable);
+      expect(progress[0]).toEqual({ built: 12, playable: true });
+      expectBatches(progress.map((s) => s.built));
+      expect(progress.every((s) => s.playable)).toBe(true);
       expect(await page.textContent('[data-testid=loop-info]')).toContain('· 2 bars total');
       expect(await page.locator('[data-testid=selected-dot]').count()).toBe(1);
 
@@ -233,7 +255,8 @@ describe('fills screen in Chromium', () => {
       await clearSteps(page);
       await page.selectOption('select', '1');
       await waitForFills(page, 'Two Bar Groove.wav');
-      expect((await steps(page)).map((s) => s.built).filter((n, i, all) => n !== all[i - 1])).toEqual([72, 12, 24, 36, 48, 60, 72]);
+      const rebuilt = (await steps(page)).map((s) => s.built);
+      expectBatches(rebuilt.slice(rebuilt.indexOf(12)).filter((n, i, all) => n !== all[i - 1]));
       expect(await page.textContent(playButton)).toBe('❚❚ Stop');
       expect((await started(page)).at(-1)).toMatchObject({ loop: true, channels: 2 });
       expect(await page.textContent('select')).toContain('bar 2');
