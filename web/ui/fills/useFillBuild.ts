@@ -5,7 +5,7 @@ import { renderFill } from '../../engine/render/renderFill.ts';
 import { subBuffer } from '../../engine/render/subBuffer.ts';
 import type { FillStyle, GrooveAnalysis } from '../../engine/types.ts';
 import { waveSummary } from '../wave/waveSummary.ts';
-import { buildOrder, runBuild, type CancelFlag } from './buildRun.ts';
+import { buildOrder, runBuild, yieldToPage, type CancelFlag } from './buildRun.ts';
 import type { BuiltFill } from './types.ts';
 
 export const fillCardBins = 64;
@@ -54,6 +54,7 @@ export function useFillBuild(
     setBuilding(true);
     runBuild(buildOrder(FillCatalog, selectedRef.current), flag, {
       buildOne: (style) => buildFill(barAudio, barAnalysis, style),
+      pause: yieldToPage,
       publish: (fills) => setBuilt({ fills, barAudio }),
       fail: () => failRef.current(),
     }).then((finished) => {
