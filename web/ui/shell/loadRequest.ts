@@ -2,6 +2,6 @@
 export interface LoadRequest {
   id: number;
   name: string;
-  data: AudioBuffer | ArrayBuffer;
-  bpm?: number;
+  data: { kind: 'bytes'; bytes: ArrayBuffer | Uint8Array } | { kind: 'audio'; audio: AudioBuffer };
+  bpm?: number | null;
 }

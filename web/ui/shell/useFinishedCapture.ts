@@ -20,7 +20,7 @@ export function useFinishedCapture(
     setStatus('finding the loop…');
     readCapture(id, hostBpm).then(
       ({ name, audio, bpm, status }) => {
-        deliver({ id, name, data: audio, bpm });
+        deliver({ id, name, data: { kind: 'audio', audio }, bpm });
         setStatus(status);
       },
       (error: unknown) => {

@@ -28,7 +28,7 @@ export function useLibraryPick(deliver: (request: LoadRequest) => void, setStatu
         libraryPickCount.current += 1;
         const name = asset.title ?? asset.filename;
         const bpm = asset.bpm !== undefined && asset.bpm > 0 ? asset.bpm : undefined;
-        deliver({ id: firstPickId + libraryPickCount.current, name, data: bytes, bpm });
+        deliver({ id: firstPickId + libraryPickCount.current, name, data: { kind: 'bytes', bytes }, bpm });
         setStatus(`${name} — from the Orrest`);
       } catch (error) {
         console.error('orrest load failed:', error);

@@ -21,7 +21,7 @@ export function useStarterLoops(deliver: (request: LoadRequest) => void, setStat
       try {
         const response = await fetch(url);
         const audio = await decodeLoop(await response.arrayBuffer());
-        deliver({ id: -1 - position, name, data: audio, bpm });
+        deliver({ id: -1 - position, name, data: { kind: 'audio', audio }, bpm });
         setStatus(`${name} · ${bpm} BPM — or capture your own track`);
       } catch {
         setStatus("couldn't load that starter loop");
