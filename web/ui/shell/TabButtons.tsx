@@ -7,7 +7,7 @@ interface TabButtonsProps {
 
 export function TabButtons({ active, onSelect }: TabButtonsProps) {
   return (
-    <div role="tablist" className="flex overflow-hidden rounded-sharp border border-hair font-mono text-[10px] uppercase tracking-[0.1em]">
+    <div role="tablist" className="flex overflow-hidden rounded-sharp border border-hair font-mono text-[10px]">
       {tabs.map(({ key, label }, i) => (
         <button
           key={key}
@@ -15,7 +15,7 @@ export function TabButtons({ active, onSelect }: TabButtonsProps) {
           role="tab"
           aria-selected={key === active}
           onClick={() => onSelect(key)}
-          className={`px-3 py-1.5 transition-colors ${i > 0 ? 'border-l border-hair' : ''} ${
+          className={`px-3 py-1.5 uppercase tracking-[0.1em] transition-colors ${i > 0 ? 'border-l border-hair' : ''} ${
             key === active ? 'bg-goldsoft text-gold' : 'text-muted hover:bg-panel hover:text-text'
           }`}
         >
