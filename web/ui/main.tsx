@@ -1,18 +1,13 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { QuorlinApp } from './shell/QuorlinApp';
-import { startTheme } from './theme/startTheme';
-import { startTour } from './tour/tourSeen';
 import './styles.css';
 
-// Before the first render: the first frame is drawn in the stored theme, and
-// the address may ask for another theme or mark the tour as seen.
-const query = new URLSearchParams(window.location.search);
-startTheme(document.documentElement, localStorage, query);
-startTour(localStorage, query);
+function Placeholder() {
+  return <main className="p-6 font-sans">Quorlin</main>;
+}
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <QuorlinApp />
+    <Placeholder />
   </StrictMode>,
 );
