@@ -1,4 +1,4 @@
-import { bytesToBase64 } from './bytesToBase64';
+import { bytesToBase64 } from '../fills/export/base64';
 import { emitToNative } from './nativeBridge';
 
 export interface ExportFile {
