@@ -25,6 +25,14 @@ namespace quorlin::test
             return true;
         }
 
+        // The framework's comparison hands null to memcmp for empty blocks.
+        if (a.isBinaryData() && b.isBinaryData())
+        {
+            const auto& x = *a.getBinaryData();
+            const auto& y = *b.getBinaryData();
+            return x.getSize() == y.getSize() && (x.isEmpty() || std::memcmp (x.getData(), y.getData(), x.getSize()) == 0);
+        }
+
         if (a.isDouble() && b.isDouble())
         {
             const double x = a, y = b;
