@@ -17,7 +17,7 @@ juce_add_plugin(Quorlin
 target_sources(Quorlin PRIVATE
     plugin/HalyardProcessor.cpp
     plugin/HalyardSourceRecord.cpp
-    plugin/StateStreamCheck.cpp
+    plugin/StateStreamReader.cpp
     editor/HalyardEditor.cpp
     editor/ResourceProvider.cpp
     editor/CatalogueProxy.cpp
