@@ -1,4 +1,5 @@
 #include "editor/HalyardEditor.h"
+#include "editor/UserFolders.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
@@ -10,7 +11,7 @@ HalyardEditor::HalyardEditor (HalyardProcessor& p)
       dragBar (*this)
 {
     // Kept for every window and every run, so the page's local storage persists.
-    const auto profileFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+    const auto profileFolder = userFolders::dataHome()
                                    .getChildFile ("Ostwick")
                                    .getChildFile (juce::String (JucePlugin_Name).removeCharacters (" ."));
 

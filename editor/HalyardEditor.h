@@ -25,7 +25,11 @@ public:
     /** Sends the capture state to the page as "hyFromNative". */
     void sendCaptureState();
 
-    /** The drag file for the current export, or an empty file when the text does not decode. */
+    /** The user's private folder for drag files, or the empty file when it is not safe to use. */
+    static juce::File dragFolder();
+
+    /** The drag file for the current export, or an empty file when the text does not decode
+        or the file could not be written. */
     juce::File writeExportToTempFile (const juce::String& filename, const juce::String& base64);
 
     /** Opens the "Save groove" dialog for the current export. */
@@ -41,17 +45,19 @@ public:
 
         void mouseEnter (const juce::MouseEvent&) override;
         void mouseExit (const juce::MouseEvent&) override;
+        void mouseDown (const juce::MouseEvent&) override;
         void mouseDrag (const juce::MouseEvent&) override;
         void mouseUp (const juce::MouseEvent&) override;
         void paint (juce::Graphics&) override;
 
     private:
         bool isReady() const;
-        void dragFinished();
+        void dragFinished (int drag);
 
         HalyardEditor& owner;
         bool hovering = false;
         bool dragging = false;
+        int dragSerial = 0;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DragBar)
     };
