@@ -31,6 +31,7 @@ target_sources(Quorlin PRIVATE
     editor/DesktopActions.cpp
     editor/UserFolders.cpp
     editor/DragSelection.cpp
+    editor/PageFileDrop.cpp
     platform/webview/WebBrowserComponent.cpp)
 
 target_include_directories(Quorlin PUBLIC "${CMAKE_SOURCE_DIR}")

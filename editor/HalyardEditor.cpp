@@ -22,6 +22,7 @@ HalyardEditor::HalyardEditor (HalyardProcessor& p)
                              .withUserDataFolder (profileFolder);
 
     webView = std::make_unique<WebBrowser> (options);
+    fileDrop = std::make_unique<PageFileDrop> (*webView);
     addAndMakeVisible (*webView);
     webView->goToURL (WebBrowser::getResourceProviderRoot());
 
@@ -47,4 +48,19 @@ void HalyardEditor::resized()
     const auto bar = juce::jmin (getHeight(), 34);
     dragBar.setBounds (0, getHeight() - bar, getWidth(), bar);
     webView->setBounds (0, 0, getWidth(), getHeight() - bar);
+}
+
+void HalyardEditor::fileDragEnter (const juce::StringArray&, int, int)
+{
+    fileDrop->dragEntered();
+}
+
+void HalyardEditor::fileDragExit (const juce::StringArray&)
+{
+    fileDrop->dragExited();
+}
+
+void HalyardEditor::filesDropped (const juce::StringArray& files, int, int)
+{
+    fileDrop->dropped (files);
 }

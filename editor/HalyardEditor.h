@@ -1,11 +1,13 @@
 #pragma once
 
 #include "plugin/HalyardProcessor.h"
+#include "editor/PageFileDrop.h"
 #include "platform/webview/WebBrowserComponent.h"
 
 #include <optional>
 
 class HalyardEditor : public juce::AudioProcessorEditor,
+                      public juce::FileDragAndDropTarget,
                       private juce::Timer
 {
 public:
@@ -15,6 +17,12 @@ public:
     ~HalyardEditor() override;
 
     void resized() override;
+
+    // Files dragged in from the desktop go to the page.
+    bool isInterestedInFileDrag (const juce::StringArray&) override { return true; }
+    void fileDragEnter (const juce::StringArray&, int, int) override;
+    void fileDragExit (const juce::StringArray&) override;
+    void filesDropped (const juce::StringArray& files, int, int) override;
 
     /** Answers one request of the page below the provider root. */
     std::optional<WebBrowser::Resource> provideResource (const juce::String& url);
@@ -70,6 +78,7 @@ private:
     HalyardProcessor& processorRef;
     SourceSnapshot restoreSnapshot;
     std::unique_ptr<WebBrowser> webView;
+    std::unique_ptr<PageFileDrop> fileDrop;
     std::unique_ptr<juce::FileChooser> fileChooser;
     DragBar dragBar;
     juce::String exportFilename;
