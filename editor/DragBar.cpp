@@ -99,7 +99,8 @@ void HalyardEditor::DragBar::dragFinished (int drag)
 void HalyardEditor::DragBar::mouseDown (const juce::MouseEvent&)
 {
     // The button went up since the last drag began, so that drag is over for the user even if
-    // its target took the drop and never answered.
+    // its target took the drop and never answered. Left open, the framework would carry the
+    // old file into whatever window this new gesture ends over.
     if (! dragging)
         return;
 
