@@ -276,9 +276,20 @@ private:
 
                 std::cout << "observed: the page's own drop event " << (heard.contains ("page-drop") ? "fired" : "never fired")
                           << "; its own dragenter " << (heard.contains ("page-dragenter") ? "fired" : "never fired") << std::endl;
-                juce::Timer::callAfterDelay (500, [this] { finish(); });
+                juce::Timer::callAfterDelay (500, [this] { screenshot(); });
             });
         });
+    }
+
+    // The window as it ends, the strip showing the export, for a person to look at.
+    void screenshot()
+    {
+        juce::ChildProcess grab;
+
+        if (! grab.start ("import -window root " + scratch.getChildFile ("drag-check.png").getFullPathName()) || ! grab.waitForProcessToFinish (10000))
+            fail ("could not take a screenshot");
+
+        finish();
     }
 
     void finish()

@@ -8,7 +8,7 @@ set -euo pipefail
 if [ "${1:-}" != --inside ]; then
     scratch=$(mktemp -d)
     trap 'rm -rf "$scratch"' EXIT
-    export TMPDIR=$scratch
+    export TMPDIR=$scratch XDG_DATA_HOME=$scratch/data
     # -noreset keeps the atoms interned below once their client has gone.
     xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" bash "$0" --inside "$@"
     exit

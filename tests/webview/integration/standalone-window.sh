@@ -10,6 +10,7 @@ if [ "${1:-}" != --inside ]; then
     scratch=$(mktemp -d)
     trap 'rm -rf "$scratch"' EXIT
     export HOME=$scratch/home TMPDIR=$scratch/tmp
+    unset XDG_DATA_HOME XDG_CACHE_HOME XDG_CONFIG_HOME
     mkdir -p "$HOME/.config" "$TMPDIR"
     # -noreset keeps the window-manager atoms that the closer interns before the app starts.
     exec xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" bash "$0" --inside "$1" "$scratch"
