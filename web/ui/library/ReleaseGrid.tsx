@@ -16,7 +16,7 @@ export function ReleaseGrid({ releases, disabled, onOpen }: ReleaseGridProps) {
           key={release.id}
           type="button"
           disabled={disabled}
-          className="group min-w-0 text-left"
+          className="group min-w-0 self-start text-left"
           onClick={() => onOpen(release)}
         >
           <div className="aspect-square overflow-hidden rounded-sharp border border-hair bg-panel">
