@@ -3,7 +3,6 @@ import {
   catalogueApiBase,
   fetchCatalogueApiBase,
   previewAudioUrl,
-  previewProxyPath,
   releaseDetailPath,
 } from './catalogueEndpoints';
 
@@ -43,14 +42,11 @@ describe('catalogue addresses', () => {
       expect(detail.search).toBe('');
       expect(decodeURIComponent(detail.pathname.split('/')[3])).toBe(String(id));
 
-      for (const address of [previewAudioUrl({ id }, 'https://api.test/v1'), new URL(previewProxyPath({ id }), page).href]) {
-        const url = new URL(address);
-        const parts = url.pathname.split('/');
-        expect(parts.slice(-3, -2)).toEqual(['assets']);
-        expect(parts.at(-1)).toBe('preview-audio');
-        expect(decodeURIComponent(parts.at(-2)!)).toBe(String(id));
-        expect(url.search).toBe('');
-      }
+      const preview = new URL(previewAudioUrl({ id }, 'https://api.test/v1'));
+      expect(preview.pathname.split('/').slice(0, 3)).toEqual(['', 'v1', 'assets']);
+      expect(preview.pathname.split('/').slice(4)).toEqual(['preview-audio']);
+      expect(decodeURIComponent(preview.pathname.split('/')[3])).toBe(String(id));
+      expect(preview.search).toBe('');
     },
   );
 

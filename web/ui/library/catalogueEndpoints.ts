@@ -21,10 +21,6 @@ export function catalogueSegment(id: CatalogueId): string {
 
 export const releaseDetailPath = (id: CatalogueId) => `${releaseListPath}/${catalogueSegment(id)}`;
 
-/** The loop's preview through the native proxy, for loading it as a loop. */
-export const previewProxyPath = (asset: Pick<CatalogueAsset, 'id'>) =>
-  `orrestapi/assets/${catalogueSegment(asset.id)}/preview-audio`;
-
 /** The loop's preview straight from the server, for auditions. */
 export const previewAudioUrl = (asset: Pick<CatalogueAsset, 'id'>, apiBase = catalogueApiBase) =>
   `${apiBase}/assets/${catalogueSegment(asset.id)}/preview-audio`;
