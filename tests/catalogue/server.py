@@ -7,7 +7,8 @@ Listens on 127.0.0.1 only, on a port the system picks, and serves:
   GET /assets/<id>/preview-audio       the loop's audio (the WAV files of the starter loops)
   GET /artwork/<name>.svg[?width=N]    a small generated cover
 
-Each id is one path segment, percent-decoded. Every request line is printed to stdout.
+Each id is one path segment, percent-decoded. Every request is printed to stdout as its
+request line and, after a tab, the client's user agent.
 The first line printed is "listening <root address>"; --port-file also receives the port.
 The server stops by itself after --lifetime seconds.
 
@@ -172,7 +173,7 @@ def make_handler(catalogue, list_shape):
             pass
 
         def do_GET(self):
-            print(f"GET {self.path}", flush=True)
+            print(f"GET {self.path}\t{self.headers.get('User-Agent', '')}", flush=True)
             raw_path = self.path.split("?", 1)[0]
             parts = [urllib.parse.unquote(p) for p in raw_path.split("/")[1:]]
             if parts == ["releases"]:

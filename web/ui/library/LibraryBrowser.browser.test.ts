@@ -29,7 +29,7 @@ function startCatalogueServer(listShape: 'array' | 'object'): Promise<CatalogueS
       pending = lines.pop()!;
       for (const line of lines) {
         if (line.startsWith('listening ')) resolve({ root: line.slice('listening '.length), requests, process: child });
-        else requests.push(line);
+        else requests.push(line.split('\t')[0]);
       }
     });
   });
