@@ -13,4 +13,6 @@ esac
 mkdir -p build
 log="build/$config.log"
 cmake -S . -B "build/$config" -G Ninja "${extra[@]}" > "$log" 2>&1 || { cat "$log"; exit 1; }
-ninja -C "build/$config" >> "$log" 2>&1 || { grep -E 'error|FAILED' -A3 "$log" | head -60; exit 1; }
+# A compile of the framework's modules takes up to 1.2 GB: run no more jobs than memory allows.
+jobs=$(awk -v cores="$(nproc)" '/MemAvailable/ { j = int($2 / 1500000); if (j > cores) j = cores; if (j < 1) j = 1; print j }' /proc/meminfo)
+ninja -j "${QUORLIN_BUILD_JOBS:-$jobs}" -C "build/$config" >> "$log" 2>&1 || { grep -E 'error|FAILED' -A3 "$log" | head -60; exit 1; }

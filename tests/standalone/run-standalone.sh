@@ -8,7 +8,7 @@ app=$1
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ -z "${QUORLIN_ON_VIRTUAL_DISPLAY:-}" ]; then
-    QUORLIN_ON_VIRTUAL_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" bash "$0" "$@"
+    QUORLIN_ON_VIRTUAL_DISPLAY=1 exec bash "$here/../support/virtual-display.sh" -- bash "$0" "$@"
 fi
 
 fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && tail -n 20 "$work/app.log"; exit 1; }

@@ -9,8 +9,7 @@ if [ "${1:-}" != --inside ]; then
     scratch=$(mktemp -d)
     trap 'rm -rf "$scratch"' EXIT
     export TMPDIR=$scratch
-    # -noreset keeps the atoms interned below once their client has gone.
-    xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" bash "$0" --inside "$@"
+    bash "$(dirname "$0")/../../support/virtual-display.sh" -- bash "$0" --inside "$@"
     exit
 fi
 

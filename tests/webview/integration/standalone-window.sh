@@ -11,8 +11,7 @@ if [ "${1:-}" != --inside ]; then
     trap 'rm -rf "$scratch"' EXIT
     export HOME=$scratch/home TMPDIR=$scratch/tmp
     mkdir -p "$HOME/.config" "$TMPDIR"
-    # -noreset keeps the window-manager atoms that the closer interns before the app starts.
-    exec xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" bash "$0" --inside "$1" "$scratch"
+    exec bash "$(dirname "$0")/../../support/virtual-display.sh" -- bash "$0" --inside "$1" "$scratch"
 fi
 
 app=$2 scratch=$3

@@ -9,5 +9,5 @@ trap 'rm -rf "$scratch"' EXIT
 # The plug-in editor it also opens keeps its profile in the temporary folder.
 export TMPDIR=$scratch
 # Each run loads the page twice (once more after hiding and showing the view).
-xvfb-run -a -s "-screen 0 1400x900x24" \
+bash "$(dirname "$0")/../../support/virtual-display.sh" 1400x900x24 -- \
     bash -c '"$1" "$2/profile" 1 "$3" && "$1" "$2/profile" 3 "$3"' _ "$check" "$scratch" "$typist"

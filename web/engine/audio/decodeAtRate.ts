@@ -1,5 +1,6 @@
 import { byteView, type FileBytes } from './chunks';
 import { decodeAudio } from './decodeAudio';
+import { musicSpan, readEncoderGap } from './encoderGap';
 import { readAiff } from './readAiff';
 import { resample } from './resample';
 
@@ -31,11 +32,22 @@ async function decodeOnRealtimeContext(bytes: FileBytes, rate: number): Promise<
 }
 
 /**
- * Decodes a loop file at the working rate. The buffer keeps the file's own
- * channel count. When the offline decoder fails, a realtime context (at the
- * output device's rate) decodes it and the result is resampled.
+ * Some engines keep an MP3 encoder's delay and padding around the music,
+ * others cut them. Cutting them everywhere keeps every bar line of an MP3
+ * loop on the beat, as it is in the WAV it was made from.
  */
-export async function decodeAtRate(bytes: FileBytes, rate: number): Promise<AudioBuffer> {
+function withoutEncoderGap(bytes: FileBytes, audio: AudioBuffer): AudioBuffer {
+  const gap = readEncoderGap(bytes);
+  const span = gap && musicSpan(gap, audio.length, audio.sampleRate);
+  if (!span) return audio;
+  const music = new OfflineAudioContext(1, 1, audio.sampleRate).createBuffer(audio.numberOfChannels, span.length, audio.sampleRate);
+  for (let c = 0; c < audio.numberOfChannels; c++) {
+    music.copyToChannel(audio.getChannelData(c).subarray(span.start, span.start + span.length), c);
+  }
+  return music;
+}
+
+async function decodeOnEitherContext(bytes: FileBytes, rate: number): Promise<AudioBuffer> {
   try {
     return await decodeAudio(new OfflineAudioContext(2, 1, rate), copyOf(bytes));
   } catch (offlineError) {
@@ -44,4 +56,13 @@ export async function decodeAtRate(bytes: FileBytes, rate: number): Promise<Audi
     console.warn('offline decode failed, retrying on AudioContext:', offlineError);
     return decodeOnRealtimeContext(bytes, rate);
   }
+}
+
+/**
+ * Decodes a loop file at the working rate. The buffer keeps the file's own
+ * channel count. When the offline decoder fails, a realtime context (at the
+ * output device's rate) decodes it and the result is resampled.
+ */
+export async function decodeAtRate(bytes: FileBytes, rate: number): Promise<AudioBuffer> {
+  return withoutEncoderGap(bytes, await decodeOnEitherContext(bytes, rate));
 }

@@ -1,0 +1,126 @@
+import { useMemo, useState } from 'react';
+import { loadExportSettings, type ExportSettings } from '../../engine/exportSettings.ts';
+import { FillCatalog } from '../../engine/fills/catalog.ts';
+import { pickDefaultFill } from '../../engine/fills/pages.ts';
+import { assemblePhrase } from '../../engine/render/assemblePhrase.ts';
+import { waveSummary } from '../wave/waveSummary.ts';
+import { BarPicker } from './BarPicker.tsx';
+import { DropOverlay } from './DropOverlay.tsx';
+import { FileChooser } from './FileChooser.tsx';
+import { FillsSection } from './FillsSection.tsx';
+import { loadErrors } from './loopState.ts';
+import { PanelHeader } from './PanelHeader.tsx';
+import { phraseBins, PhraseStrip } from './PhraseStrip.tsx';
+import { PlayButton } from './PlayButton.tsx';
+import { selectedOfRun } from './selection.ts';
+import type { AudioFileInput, LoadRequest } from './types.ts';
+import { useBar } from './useBar.ts';
+import { useFileDrop } from './useFileDrop.ts';
+import { useFillBuild } from './useFillBuild.ts';
+import { useLoop } from './useLoop.ts';
+import { usePhrasePlayback } from './usePhrasePlayback.ts';
+import { useSpaceToggle } from './useSpaceToggle.ts';
+
+export interface ExportFile {
+  filename: string;
+  bytes: Uint8Array;
+}
+
+export interface FillsPanelProps {
+  loadRequest: LoadRequest | null;
+  onExportReady(file: ExportFile | null): void;
+}
+
+/** The fills screen: bring a loop, pick a bar, hear and export the fills built from it. */
+export function FillsPanel(props: FillsPanelProps) {
+  const [exportSettings] = useState<ExportSettings>(() => loadExportSettings());
+  const [selectedFillId, setSelectedFillId] = useState(() => pickDefaultFill());
+  const [page, setPage] = useState(1);
+
+  const loop = useLoop(props.loadRequest, exportSettings.rate);
+  const loopBuffer = loop.loop?.loopBuffer ?? null;
+  const tempo = loop.loop?.tempo ?? 90;
+  const bar = useBar(loopBuffer, tempo);
+  const { builtFills, builtFor, building } = useFillBuild(bar.barAudio, bar.barAnalysis, selectedFillId, () =>
+    loop.showError(loadErrors.build),
+  );
+
+  const selectedStyle = FillCatalog.find((style) => style.id === selectedFillId) ?? FillCatalog[0];
+  const selectedBuilt = selectedOfRun(builtFills, builtFor, bar.barAudio, selectedFillId);
+  const selectedPhrase = selectedBuilt?.phrase ?? null;
+  const phraseAudio = useMemo(
+    () => (bar.barAudio && selectedBuilt ? assemblePhrase(bar.barAudio, selectedBuilt.final, selectedBuilt.phrase) : null),
+    [bar.barAudio, selectedBuilt],
+  );
+  const phraseWave = useMemo(
+    () => (phraseAudio && selectedPhrase ? waveSummary(phraseAudio, phraseBins, selectedPhrase.totalSec) : null),
+    [phraseAudio, selectedPhrase],
+  );
+
+  const playback = usePhrasePlayback({ phraseAudio, selectedPhrase, selectedFillId, loopBuffer });
+  useSpaceToggle(playback.togglePhrase);
+
+  const loadAudioFile = (file: AudioFileInput) => void loop.loadAudioFile(file);
+  const drop = useFileDrop(loadAudioFile, loop.showError);
+
+  return (
+    <div
+      className={`relative rounded-sharp2 border bg-panel p-5 font-mono ${drop.dropHighlight ? 'border-dashed border-gold' : 'border-hair'}`}
+      {...drop.handlers}
+      data-testid="fills-panel"
+    >
+      {drop.dropHighlight && <DropOverlay />}
+      <PanelHeader
+        loopName={loop.loop?.loopName ?? null}
+        tempo={tempo}
+        tempoEstimated={loop.loop?.tempoEstimated ?? false}
+        selectedPhrase={selectedPhrase}
+        barPicker={
+          bar.barCount > 1 && (
+            <BarPicker barCount={bar.barCount} barUsed={bar.barUsed} onPick={bar.pickBar} onPrevious={bar.previous} onNext={bar.next} />
+          )
+        }
+        fileChooser={<FileChooser onFile={loadAudioFile} onRefuse={loop.showError} />}
+      />
+      <p className="mt-3 font-mono text-[11px] text-muted">
+        <span className="text-gold">Drag &amp; drop</span> your own loop anywhere on this panel — wav, aiff, mp3, m4a, flac. It renders at full
+        quality.
+      </p>
+      {loop.errorText && (
+        <div className="mt-3 rounded-sharp border border-hair bg-panel2 px-3 py-2 font-mono text-[11px] text-muted" role="alert">
+          {loop.errorText}
+        </div>
+      )}
+      <section className="mt-5">
+        <div className="mb-2 flex items-end justify-between gap-4">
+          <h2 className="font-mono text-[11px] uppercase tracking-wider text-text">The phrase — one bar, then the answer</h2>
+          <div className="flex flex-col items-end gap-1">
+            <PlayButton playing={playback.playing} disabled={!phraseAudio} onToggle={playback.togglePhrase} />
+            <span className="font-mono text-[9px] text-faint">or hit spacebar</span>
+          </div>
+        </div>
+        <PhraseStrip
+          style={selectedStyle}
+          phrase={selectedPhrase}
+          wave={phraseWave}
+          loading={loop.loading}
+          building={building}
+          playing={playback.playing}
+          playhead={playback.playhead}
+          position={playback.position}
+          onSeek={playback.seekPhrase}
+        />
+      </section>
+      <FillsSection
+        page={page}
+        onPage={setPage}
+        selectedStyle={selectedStyle}
+        builtFills={builtFills}
+        playing={playback.playing}
+        auditionFillId={playback.auditionFillId}
+        onSelect={setSelectedFillId}
+        onAudition={playback.auditionFill}
+      />
+    </div>
+  );
+}

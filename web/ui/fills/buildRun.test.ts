@@ -1,0 +1,66 @@
+import { FillCatalog } from '../../engine/fills/catalog';
+import type { FillStyle } from '../../engine/types';
+import { buildOrder, runBuild, type CancelFlag } from './buildRun';
+
+const selected = FillCatalog[40].id;
+const order = buildOrder(FillCatalog, selected);
+
+function recorder(buildOne: (style: FillStyle) => Promise<{ id: string }> = async (style) => ({ id: style.id })) {
+  const published: { id: string }[][] = [];
+  const failures: unknown[] = [];
+  return { published, failures, hooks: { buildOne, publish: (list: readonly { id: string }[]) => published.push([...list]), fail: (e: unknown) => failures.push(e) } };
+}
+
+describe('the batch build', () => {
+  it('puts the selected style first and keeps catalogue order for the rest', () => {
+    expect(order).toHaveLength(72);
+    expect(order[0].id).toBe(selected);
+    expect(order.slice(1)).toEqual(FillCatalog.filter((style) => style.id !== selected));
+  });
+
+  it('publishes every fill so far after each batch of 12, keeping each record', async () => {
+    const { published, hooks } = recorder();
+    expect(await runBuild(order, { cancelled: false }, hooks)).toBe(true);
+    expect(published.map((list) => list.length)).toEqual([12, 24, 36, 48, 60, 72]);
+    expect(published[0][0].id).toBe(selected);
+    expect(published[5].slice(0, 12)).toEqual(published[0]);
+    expect(published[5][0]).toBe(published[0][0]);
+  });
+
+  it('a cancelled run drops the batch in flight and starts no other', async () => {
+    const flag: CancelFlag = { cancelled: false };
+    let started = 0;
+    const { published, hooks } = recorder(async (style) => {
+      started++;
+      if (started === 13) flag.cancelled = true;
+      return { id: style.id };
+    });
+    expect(await runBuild(order, flag, hooks)).toBe(false);
+    expect(published.map((list) => list.length)).toEqual([12]);
+    expect(started).toBe(24);
+  });
+
+  it('a failing batch ends the run with the batches already published', async () => {
+    const error = new Error('render failed');
+    const { published, failures, hooks } = recorder(async (style) => {
+      if (style === order[30]) throw error;
+      return { id: style.id };
+    });
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    expect(await runBuild(order, { cancelled: false }, hooks)).toBe(true);
+    expect(published.map((list) => list.length)).toEqual([12, 24]);
+    expect(failures).toEqual([error]);
+  });
+
+  it('a failure after cancellation is logged, not shown', async () => {
+    const flag: CancelFlag = { cancelled: false };
+    const { failures, hooks } = recorder(async () => {
+      flag.cancelled = true;
+      throw new Error('late');
+    });
+    const log = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    expect(await runBuild(order, flag, hooks)).toBe(false);
+    expect(failures).toEqual([]);
+    expect(log).toHaveBeenCalled();
+  });
+});
