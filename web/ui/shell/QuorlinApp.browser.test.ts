@@ -96,7 +96,7 @@ describe('the page in its shell', { timeout: 180_000 }, () => {
     const starter = page.getByTitle('Bundled starter loops — a different one opens every launch');
     await starter.selectOption('3');
     const [name, bpm] = (await starter.locator('option:checked').textContent())!.split(' · ');
-    expect(await status()).toBe(`loading ${name}…`);
+    await waitForStatus(`loading ${name}…`);
     release();
     await waitForStatus(`${name} · ${bpm} BPM — or capture your own track`);
     await expect.poll(() => fillsScreen().textContent()).toContain(name);
@@ -123,8 +123,8 @@ describe('the page in its shell', { timeout: 180_000 }, () => {
     const event = (state: object) => page.evaluate((s) => window.__fromNative('hyFromNative', s), state);
     const peaks = Array.from({ length: 90 }, (_, i) => 0.2 + 0.6 * Math.abs(Math.sin(i * 0.7)) * (i % 4 === 0 ? 1 : 0.5));
     await event({ capturing: true, seconds: 12.34, hostBpm: 97.5, captureId: 0, peaks });
-    expect(await status()).toBe('listening to the track…');
-    expect(await page.getByText('host 98 BPM').count()).toBe(1);
+    await waitForStatus('listening to the track…');
+    await page.getByText('host 98 BPM').waitFor();
     await page.getByRole('button', { name: '◼ Stop (12.3s)' }).click();
     await shot('shell-capturing');
 
