@@ -28,7 +28,7 @@ describe('useLibraryPick', () => {
     const asset = { id: 42, title: 'Dusty Break', filename: 'dusty.wav', bpm: 92 };
     await pick(asset);
     await pick(asset);
-    await pick({ id: 'a/../b', filename: 'untitled.wav', bpm: 0 });
+    await pick({ id: 'a/../b', filename: 'untitled.wav' });
     expect(fetched).toEqual([
       'orrestapi/assets/42/preview-audio',
       'orrestapi/assets/42/preview-audio',

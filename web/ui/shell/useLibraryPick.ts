@@ -20,8 +20,7 @@ export function useLibraryPick(deliver: (request: LoadRequest) => void, setStatu
         const bytes = await response.arrayBuffer();
         libraryPickCount.current += 1;
         const name = asset.title ?? asset.filename;
-        const bpm = asset.bpm !== undefined && asset.bpm > 0 ? asset.bpm : undefined;
-        deliver({ id: firstPickId + libraryPickCount.current, name, data: { kind: 'bytes', bytes }, bpm });
+        deliver({ id: firstPickId + libraryPickCount.current, name, data: { kind: 'bytes', bytes }, bpm: asset.bpm });
         setStatus(`${name} — from the Orrest`);
       } catch (error) {
         console.error('orrest load failed:', error);
