@@ -55,7 +55,7 @@ describe('the page in its shell', { timeout: 180_000 }, () => {
   const status = () => app.page.getByRole('status').textContent();
   const waitForStatus = (pattern: string) =>
     app.page.waitForFunction((text) => document.querySelector('[role=status]')?.textContent === text, pattern);
-  const fillsScreen = () => app.page.getByRole('tabpanel', { name: 'Fills' });
+  const fillsScreen = () => app.page.getByRole('region', { name: 'Fills' });
   const shot = async (name: string) => {
     await app.page.evaluate(() => document.fonts.ready);
     await app.page.waitForTimeout(300); // let colour transitions settle
@@ -195,11 +195,11 @@ describe('the page in its shell', { timeout: 180_000 }, () => {
     const mark = () => page.evaluate(() => ((document.querySelector('[aria-label=Fills]')!.firstElementChild as any).__kept = true));
     const kept = () => page.evaluate(() => (document.querySelector('[aria-label=Fills]')!.firstElementChild as any).__kept === true);
     await mark();
-    await page.getByRole('tab', { name: 'Orrest Library' }).click();
+    await page.getByRole('button', { name: 'Orrest Library' }).click();
     expect(await fillsScreen().count()).toBe(0);
-    expect(await page.getByRole('tabpanel', { name: 'Orrest Library' }).count()).toBe(1);
-    await page.getByRole('tab', { name: 'Fills' }).click();
-    expect(await page.getByRole('tabpanel', { name: 'Orrest Library' }).count()).toBe(0);
+    expect(await page.getByRole('region', { name: 'Orrest Library' }).count()).toBe(1);
+    await page.getByRole('button', { name: 'Fills', exact: true }).click();
+    expect(await page.getByRole('region', { name: 'Orrest Library' }).count()).toBe(0);
     expect(await kept()).toBe(true);
     expect(await fillsScreen().textContent()).toContain(name);
   });
@@ -222,12 +222,12 @@ describe('the page in its shell', { timeout: 180_000 }, () => {
     });
     await openPage('?tour=0');
     await starterLoaded();
-    await page.getByRole('tab', { name: 'Orrest Library' }).click();
+    await page.getByRole('button', { name: 'Orrest Library' }).click();
     await page.getByRole('button', { name: /Test Pack/ }).click();
     await page.getByRole('button', { name: 'Fill this loop' }).click();
     await waitForStatus('Dusty groove — from the Orrest');
     expect(previews).toEqual(['assets/77/preview-audio']);
-    expect(await page.getByRole('tab', { name: 'Fills' }).getAttribute('aria-selected')).toBe('true');
+    expect(await page.getByRole('button', { name: 'Fills', exact: true }).getAttribute('aria-pressed')).toBe('true');
     await expect.poll(() => fillsScreen().textContent()).toContain('Dusty groove');
     await page.unroute('**/orrestapi/**');
     await page.unroute('**/orrestapi-root.json');

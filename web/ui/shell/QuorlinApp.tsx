@@ -46,13 +46,13 @@ export function QuorlinApp() {
         statusText={statusText}
       />
       {activeTab === 'orrest' && (
-        <div role="tabpanel" aria-label="Orrest Library" className="mx-auto mt-3 max-w-[1024px]">
+        <section aria-label="Orrest Library" className="mx-auto mt-3 max-w-[1024px]">
           <LibraryBrowser onExtract={loadLibraryAsset} actionLabel="Fill this loop" />
-        </div>
+        </section>
       )}
-      <div role="tabpanel" aria-label="Fills" className={`mx-auto mt-3 max-w-[1024px] ${activeTab === 'fills' ? '' : 'hidden'}`}>
+      <section aria-label="Fills" className={`mx-auto mt-3 max-w-[1024px] ${activeTab === 'fills' ? '' : 'hidden'}`}>
         <FillsPanel loadRequest={loadRequest} onExportReady={relayExport} />
-      </div>
+      </section>
       <ThemePicker value={themeKey} onChange={setThemeKey} />
       <TourButton onClick={tour.openTour} />
       {tour.open && <TourDialog steps={tourSteps} onClose={tour.closeTour} />}
