@@ -175,9 +175,10 @@ describe('the page in its shell', { timeout: 180_000 }, () => {
       if (key === 'dark') await shot('shell-theme-menu');
       await page.getByRole('menuitemradio', { name: label }).click();
       expect(await theme()).toEqual([key, key]);
+      const logoFilter = await page.getByAltText('Ostwick').evaluate((img) => getComputedStyle(img).filter);
+      expect(logoFilter).toBe(key === 'cool-light' ? 'invert(0.82)' : 'none');
       await shot(`shell-theme-${key}`);
     }
-    expect(await page.locator('header img').evaluate((img) => getComputedStyle(img).filter)).toBe('none');
 
     await page.getByRole('button', { name: 'Product tour' }).click();
     await page.getByRole('button', { name: 'step 5' }).click();
@@ -224,6 +225,8 @@ describe('the page in its shell', { timeout: 180_000 }, () => {
     await starterLoaded();
     await page.getByRole('button', { name: 'Orrest Library' }).click();
     await page.getByRole('button', { name: /Test Pack/ }).click();
+    await page.getByRole('button', { name: 'Fill this loop' }).waitFor();
+    await shot('shell-library');
     await page.getByRole('button', { name: 'Fill this loop' }).click();
     await waitForStatus('Dusty groove — from the Orrest');
     expect(previews).toEqual(['assets/77/preview-audio']);
