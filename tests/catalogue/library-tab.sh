@@ -12,7 +12,7 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ "${1:-}" != --inside ]; then
-    exec xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" bash "$0" --inside "$@"
+    exec bash "$here/../support/virtual-display.sh" -- bash "$0" --inside "$@"
 fi
 
 app=$2 web=$3 out=$4
@@ -43,8 +43,10 @@ export HOME=$scratch/home JACK_DEFAULT_SERVER=quorlin-library-$$ JACK_NO_AUDIO_R
 mkdir -p "$HOME/.config" "$HOME/Downloads"
 jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 -C 2 -P 2 > "$out/jackd.log" 2>&1 &
 jackPid=$!
-waitFor 15 jack_lsp || die "the dummy JACK server did not start"
-cat > "$HOME/.asoundrc" <<'ALSA'
+# Nothing here needs the sound to be heard: when the machine's JACK registry is full,
+# the app runs without a sound card.
+if waitFor 15 jack_lsp; then
+    cat > "$HOME/.asoundrc" <<'ALSA'
 pcm.!default { type plug; slave.pcm "quorlinjack" }
 pcm.quorlinjack {
     type jack
@@ -52,14 +54,16 @@ pcm.quorlinjack {
     capture_ports { 0 system:capture_1 1 system:capture_2 }
 }
 ALSA
+else
+    echo "note: no dummy JACK server ($(head -n 1 "$out/jackd.log")); running without a sound card"
+    jackPid=""
+fi
 
 python3 "$here/server.py" --port-file "$scratch/port" --lifetime 280 >> "$out/server.log" 2>&1 &
 serverPid=$!
 waitFor 20 test -s "$scratch/port" || die "the catalogue server did not start"
 root="http://127.0.0.1:$(cat "$scratch/port")/"
 closedRoot="http://127.0.0.1:$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')/"
-
-/usr/bin/python3 "$here/../standalone/close-window.py" --intern || die "could not reach the X server"
 
 view=() # the web view's place on the screen: x y width height
 findView() { # the largest window inside the app's window that is not the window itself
@@ -91,7 +95,7 @@ clickAt() { # clickAt <name in the layout>
 }
 shot() { import -window root -crop "${view[2]}x${view[3]}+${view[0]}+${view[1]}" +repage "$out/$1.png"; }
 spread() { # spread <shot> <x> <y> <w> <h>: standard deviation of the pixels of a region
-    convert "$out/$1.png" -crop "$4x$5+$2+$3" +repage -format '%[fx:standard_deviation]' info:
+    convert "$out/$1.png" -crop "$4x$5+$2+$3" +repage -format '%[fx:isnan(standard_deviation) ? 0 : standard_deviation]' info:
 }
 seen=0 # server log lines that came before the clicks in the app
 requests() { tail -n +$((seen + 1)) "$out/server.log"; }
