@@ -151,9 +151,9 @@ asset = next(a for a in assets if str(a["id"]) == urllib.parse.unquote(sys.argv[
 print(asset.get("title") or asset["filename"])
 NAME
 )
-stem=${title%.*}
+stem=$(sed -E 's/[^A-Za-z0-9_ -]//g; s/^ +| +$//g' <<< "${title%.*}") # as the export names its file
 echo "picked $title"
-downloadUntil "$stem" 60 || fail "no download of \"$stem\" after its fills should have been built: $(ls "$HOME/Downloads")"
+downloadUntil "$stem - " 60 || fail "no download of \"$stem\" after its fills should have been built: $(ls "$HOME/Downloads")"
 shot fills-from-library
 echo "downloaded: $(ls "$HOME/Downloads")"
 stopApp
