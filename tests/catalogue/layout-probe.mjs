@@ -83,6 +83,8 @@ async function walk(browser, catalogueReachable) {
     await locator.click();
   };
   await click('skipTour', button(page, 'Skip'));
+  // What lies below the header moves with its height, which the engines' selects set differently.
+  points.headerBottom = await page.locator('header').first().evaluate((h) => Math.round(h.getBoundingClientRect().bottom));
   points.fillsTab = await centre(button(page, 'Fills'));
   await click('libraryTab', button(page, 'Orrest Library'));
   if (!catalogueReachable) {
@@ -103,6 +105,9 @@ async function walk(browser, catalogueReachable) {
     if (tries > 600) throw new Error('the fills of the picked loop were not built');
     await page.waitForTimeout(100);
   }
+  // Measured from the bottom of the page, where the End key takes both engines.
+  await page.keyboard.press('End');
+  await page.waitForTimeout(500);
   points.download = await centre(download);
   await page.close();
   return points;

@@ -59,7 +59,7 @@ else
     jackPid=""
 fi
 
-python3 "$here/server.py" --port-file "$scratch/port" --lifetime 280 >> "$out/server.log" 2>&1 &
+python3 "$here/server.py" --port-file "$scratch/port" --lifetime 600 >> "$out/server.log" 2>&1 &
 serverPid=$!
 waitFor 20 test -s "$scratch/port" || die "the catalogue server did not start"
 root="http://127.0.0.1:$(cat "$scratch/port")/"
@@ -86,12 +86,21 @@ startApp() { # startApp <api root> <profile folder>
 
 stopApp() { kill -KILL "$appPid" 2>/dev/null; wait "$appPid" 2>/dev/null; appPid=""; }
 
-point() { python3 -c 'import json, sys; print(*json.loads(sys.argv[1])[sys.argv[2]])' "$layout" "$1"; }
-clickAt() { # clickAt <name in the layout>
+point() { python3 -c 'import json, sys; v = json.loads(sys.argv[1])[sys.argv[2]]; print(*(v if isinstance(v, list) else [v]))' "$layout" "$1"; }
+lower=0 # how much lower the web view draws what lies below the header than Chromium does
+clickAt() { # clickAt <name in the layout> [below-header]
     local x y
     read -r x y <<< "$(point "$1")"
+    [ "${2:-}" = below-header ] && y=$((y + lower))
     /usr/bin/python3 "$here/click.py" $((view[0] + x)) $((view[1] + y)) || fail "could not click $1"
     sleep 0.6
+}
+press() { /usr/bin/python3 "$here/click.py" --key "$1" || fail "could not press $1"; sleep 0.6; }
+headerBottom() { # headerBottom <shot>: the first row of page background below the header, at its left edge
+    local bg
+    bg=$(convert "$out/$1.png" -crop 1x1+4+300 -depth 8 txt:- | awk 'NR == 2 { print $3 }')
+    convert "$out/$1.png" -crop 1x400+18+0 +repage -depth 8 txt:- \
+        | awk -v bg="$bg" 'NR > 1 { split($1, at, /[,:]/); if ($3 != bg) inside = 1; else if (inside) { print at[2]; exit } }'
 }
 shot() { import -window root -crop "${view[2]}x${view[3]}+${view[0]}+${view[1]}" +repage "$out/$1.png"; }
 spread() { # spread <shot> <x> <y> <w> <h>: standard deviation of the pixels of a region
@@ -104,6 +113,7 @@ downloaded() { compgen -G "$HOME/Downloads/$1*" > /dev/null; }
 downloadUntil() { # clicks Download every 2 s until a file whose name starts with $1 arrives, at most $2 s
     local until=$((SECONDS + $2))
     while [ $SECONDS -lt $until ]; do
+        press End
         clickAt download
         waitFor 2 downloaded "$1" && return 0
     done
@@ -125,23 +135,26 @@ waitFor 15 served '^GET /releases\?limit=200	' || fail "the release list was not
 waitFor 15 served '^GET /artwork/.*AppleWebKit' || fail "no artwork was asked for by the web view"
 sleep 1
 shot library-grid
+lower=$(($(headerBottom library-grid) - $(point headerBottom)))
+echo "figure: the web view draws the library ${lower} px lower than Chromium"
 read -r tx ty tw th <<< "$(point firstTile)"
+ty=$((ty + lower))
 tileSpread=$(spread library-grid "$tx" "$ty" "$tw" "$th")
 echo "figure: spread of the first tile's artwork $tileSpread"
 awk -v s="$tileSpread" 'BEGIN { exit !(s > 0.02) }' || fail "the grid shows no artwork in its first tile"
 
-clickAt tile
+clickAt tile below-header
 waitFor 15 served '^GET /releases/101	' || fail "the release was not asked for"
 sleep 1
 shot library-release
 
-clickAt audition
+clickAt audition below-header
 waitFor 15 served '^GET /assets/[^/]+/preview-audio	.*AppleWebKit' || fail "the audition did not come from the catalogue server"
 asset=$(requests | sed -nE 's#^GET /assets/([^/]+)/preview-audio	.*AppleWebKit.*#\1#p' | head -n 1)
 echo "audition of $asset"
 sleep 1
 
-clickAt pick
+clickAt pick below-header
 proxied() { requests | grep -E "^GET /assets/$asset/preview-audio	" | grep -qv AppleWebKit; }
 waitFor 15 proxied || fail "the picked loop was not fetched through the app's proxy"
 title=$(python3 - "${root}releases/101" "$asset" <<'NAME'
@@ -164,7 +177,9 @@ clickAt skipTour
 clickAt libraryTab
 sleep 2
 shot library-unreachable
+lower=$(($(headerBottom library-unreachable) - $(point headerBottom)))
 read -r ex ey ew eh <<< "$(point errorText)"
+ey=$((ey + lower))
 textSpread=$(spread library-unreachable "$ex" "$ey" "$ew" "$eh")
 below=$(spread library-unreachable "$tx" "$((ey + eh + 40))" "$tw" 60)
 echo "figure: spread where the message stands $textSpread, below it $below"
