@@ -51,9 +51,6 @@ async function box(locator) {
 /** A button by its text or accessible label (role queries skip what a modal dialog hides). */
 const button = (scope, name) => scope.locator(`button:text-is("${name}"), button[aria-label="${name}"]`);
 
-/** Exit status for a page that does not have the library road yet; the check reports itself skipped. */
-const notBuiltYet = 77;
-
 /** The rectangle the text itself covers, without the padding of its element. */
 async function textBox(locator) {
   await locator.waitFor({ timeout: 30_000 });
@@ -73,8 +70,8 @@ async function walk(browser, catalogueReachable) {
     try {
       await button(page, name).first().waitFor({ state: 'attached', timeout: 15_000 });
     } catch {
-      console.error(`the built page has no "${name}" button yet`);
-      process.exit(notBuiltYet);
+      console.error(`the built page has no "${name}" button`);
+      process.exit(1);
     }
   }
   const points = {};

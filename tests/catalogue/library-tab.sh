@@ -124,7 +124,6 @@ startApp "$root" "$scratch/profile1"
 echo "web view at ${view[*]}"
 layout=$(node "$here/layout-probe.mjs" "$web" "$root" "${view[2]}" "${view[3]}" 2> "$out/probe.log")
 status=$?
-if [ $status -eq 77 ]; then echo "SKIP: $(cat "$out/probe.log")"; exit 77; fi
 [ $status -eq 0 ] || die "the page could not be laid out: $(tail -n 5 "$out/probe.log")"
 echo "layout: $layout"
 seen=$(wc -l < "$out/server.log")
