@@ -27,6 +27,7 @@ target_sources(Quorlin PRIVATE
     editor/ExportFiles.cpp
     editor/DragBar.cpp
     editor/DesktopActions.cpp
+    editor/BridgeTrace.cpp
     platform/webview/WebBrowserComponent.cpp)
 
 target_include_directories(Quorlin PUBLIC "${CMAKE_SOURCE_DIR}")

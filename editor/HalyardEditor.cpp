@@ -1,4 +1,5 @@
 #include "editor/HalyardEditor.h"
+#include "editor/BridgeTrace.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
@@ -17,7 +18,11 @@ HalyardEditor::HalyardEditor (HalyardProcessor& p)
     const auto options = WebBrowser::Options{}
                              .withNativeIntegrationEnabled (true)
                              .withResourceProvider ([this] (const juce::String& url) { return provideResource (url); })
-                             .withEventListener ("hyToNative", [this] (juce::var message) { handleNativeMessage (std::move (message)); })
+                             .withEventListener ("hyToNative", [this] (juce::var message)
+                                                {
+                                                    bridgetrace::pageMessage (&processorRef, message);
+                                                    handleNativeMessage (std::move (message));
+                                                })
                              .withUserDataFolder (profileFolder);
 
     webView = std::make_unique<WebBrowser> (options);
