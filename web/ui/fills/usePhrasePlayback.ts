@@ -87,12 +87,13 @@ export function usePhrasePlayback({ phraseAudio, selectedPhrase, selectedFillId,
   };
 
   const togglePhrase = () => {
-    const { phraseAudio: audio, selectedPhrase: phrase } = latest.current;
-    if (!audio || !phrase) return;
+    // A phrase still sounding while the next bar builds can always be stopped.
     if (phraseSourceRef.current) {
       stopPhrase();
       return;
     }
+    const { phraseAudio: audio, selectedPhrase: phrase } = latest.current;
+    if (!audio || !phrase) return;
     stopAudition();
     setAuditionFillId(null);
     startPhraseLoop(audio, phrase, playheadRef.current);
