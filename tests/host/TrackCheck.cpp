@@ -202,10 +202,10 @@ namespace
             return clickCaptureButton (*button);
         }
 
-        std::optional<Line> clickCaptureButton (juce::Point<int> button)
+        std::optional<Line> clickCaptureButton (juce::Point<int> button, std::optional<juce::Time> when = {})
         {
             const auto from = host->trace.mark();
-            host->screen.click (button);
+            host->screen.click (button, when);
             return host->trace.waitFor (from, [this] (const Line& l)
                                         { return l.instance == tag && (l.what == "startCapture" || l.what == "stopCapture"); }, 10000);
         }
@@ -579,10 +579,12 @@ TEST_F (TrackBench, StopToThePlayableFill)
         const auto button = slot.captureButton ("bench-" + juce::String (captureId) + "-capturing");
         ASSERT_TRUE (button);
         const auto pressAt = std::min (seconds, 59.0) * 1000.0;
-        quorlin::test::pumpUntil ([&] { return juce::Time::getMillisecondCounterHiRes() - start->ms > pressAt; }, 70000);
+        quorlin::test::pumpUntil ([&] { return juce::Time::getMillisecondCounterHiRes() - start->ms > pressAt - 3000.0; }, 70000);
+        const auto when = juce::Time::getCurrentTime()
+                          + juce::RelativeTime::milliseconds ((juce::int64) (pressAt - (juce::Time::getMillisecondCounterHiRes() - start->ms)));
 
         const auto from = trace.mark();
-        const auto stop = slot.clickCaptureButton (*button);
+        const auto stop = slot.clickCaptureButton (*button, when);
         ASSERT_TRUE (stop && stop->what == "stopCapture");
         const auto served = trace.waitFor (from, slot.tag, "capture.wav", 20000);
         ASSERT_TRUE (served);

@@ -25,9 +25,15 @@ public:
         return juce::ImageFileFormat::loadFrom (file);
     }
 
-    bool click (juce::Point<int> at) const
+    /** Clicks there, at once or at that moment (the pointer gets there before it). */
+    bool click (juce::Point<int> at, std::optional<juce::Time> when = {}) const
     {
-        return run ({ "/usr/bin/python3", pointerScript.getFullPathName(), "click", juce::String (at.x), juce::String (at.y) });
+        juce::StringArray command { "/usr/bin/python3", pointerScript.getFullPathName(), "click", juce::String (at.x), juce::String (at.y) };
+
+        if (when)
+            command.add (juce::String ((double) when->toMilliseconds() / 1000.0, 3));
+
+        return run (command);
     }
 
     bool drag (juce::Point<int> from, juce::Point<int> to) const

@@ -1,7 +1,7 @@
 """Moves the pointer and presses its first button through the X server's test extension,
 as a hand on a mouse would:
 
-    pointer.py click X Y
+    pointer.py click X Y [AT]     (AT: when to press, in seconds since the epoch)
     pointer.py drag X0 Y0 X1 Y1   (press at the first point, move to the second, release)"""
 import sys
 import time
@@ -22,16 +22,17 @@ def button(kind):
     screen.sync()
 
 
-args = [int(a) for a in sys.argv[2:]]
-
 if sys.argv[1] == "click":
-    move(*args)
+    move(int(sys.argv[2]), int(sys.argv[3]))
     time.sleep(0.1)
+    # Started early, so that a busy machine's slow start does not delay the press.
+    if len(sys.argv) > 4:
+        time.sleep(max(0.0, float(sys.argv[4]) - time.time()))
     button(X.ButtonPress)
     time.sleep(0.05)
     button(X.ButtonRelease)
 elif sys.argv[1] == "drag":
-    x0, y0, x1, y1 = args
+    x0, y0, x1, y1 = [int(a) for a in sys.argv[2:6]]
     move(x0, y0)
     time.sleep(0.1)
     button(X.ButtonPress)
