@@ -13,8 +13,8 @@ if [ "${1:-}" != --inside ]; then
     mkdir -p "$3"
     scratch=$(mktemp -d)
     trap 'rm -rf "$scratch"' EXIT
-    # The window's web profile and its drag files live in the temporary folder: a fresh one.
-    export TMPDIR=$scratch
+    # The window's web profile and its drag files: fresh ones.
+    export TMPDIR=$scratch XDG_DATA_HOME=$scratch/data XDG_CACHE_HOME=$scratch/cache
     # Wide enough for two plug-in windows side by side.
     bash "$(dirname "$0")/../support/virtual-display.sh" 2100x1000x24 -- bash "$0" --inside "$@"
     exit

@@ -11,6 +11,7 @@ import { subBuffer } from '../engine/render/subBuffer.ts';
 import { buildAudio, placeSteps, rockBar, stepHits, synthKit } from '../test/fixtures/analysis/synth.ts';
 import { batchSize, buildOrder } from '../ui/fills/buildRun.ts';
 import { FillsPanel } from '../ui/fills/FillsPanel.tsx';
+import { tailOf } from '../ui/fills/renderTail.ts';
 import type { LoadRequest } from '../ui/fills/types.ts';
 import { waveSummary } from '../ui/wave/waveSummary.ts';
 
@@ -120,7 +121,7 @@ export async function engineOnly(barIndex: number): Promise<number> {
       order.slice(first, first + batchSize).map(async (style) => {
         const phrase = buildPhrase(analysis, style, bar);
         const final = await renderFill(bar, phrase);
-        waveSummary(subBuffer(final, phrase.fillStart, final.duration), 64);
+        waveSummary(tailOf(final, phrase.fillStart), 64);
       }),
     );
   }

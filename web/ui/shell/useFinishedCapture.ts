@@ -1,6 +1,6 @@
 import { useEffect, useRef } from 'react';
 import type { CaptureState } from './captureState';
-import type { LoadRequest } from './loadRequest';
+import type { LoadRequest } from '../fills/types';
 import { readCapture } from './readCapture';
 
 /**

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { act, renderHook } from '@testing-library/react';
-import type { LoadRequest } from './loadRequest';
+import type { LoadRequest } from '../fills/types';
 import { useLibraryPick, type LibraryPick } from './useLibraryPick';
 
 describe('useLibraryPick', () => {

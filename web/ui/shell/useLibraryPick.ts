@@ -1,5 +1,5 @@
 import { useCallback, useRef } from 'react';
-import type { LoadRequest } from './loadRequest';
+import type { LoadRequest } from '../fills/types';
 
 /** What the shell reads of a catalogue item picked in the library. */
 export interface LibraryPick {

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
-import type { LoadRequest } from '../shell/loadRequest';
+import type { LoadRequest } from '../fills/types';
 import { decodeLoop } from '../shell/decodeLoop';
 import { shuffleCopy } from './shuffleCopy';
 import { starterLoops } from './starterLoops';
