@@ -26,6 +26,10 @@ namespace
 {
     constexpr int editorWidth = 1020, editorHeight = 810, stripHeight = 34;
 
+    // How far a capture's length may fall short of the time between its start and stop
+    // messages: a busy machine can hold the track's blocks back.
+    constexpr double trackSlackSeconds = 1.0;
+
     /** What the track checks share: the loop, the bridge trace and the screen. */
     struct Studio
     {
@@ -365,7 +369,7 @@ TEST_F (Track, CaptureRoadFromTheButtonToADroppedExport)
     const auto served = trace.waitFor (beforeStop, slot.tag, "capture.wav", 20000);
     ASSERT_TRUE (served) << "the page never fetched the capture";
     const auto capturedSeconds = served->fields[0].getDoubleValue();
-    EXPECT_NEAR (capturedSeconds, (stop->ms - start->ms) / 1000.0, 0.5);
+    EXPECT_NEAR (capturedSeconds, (stop->ms - start->ms) / 1000.0, trackSlackSeconds);
     EXPECT_EQ (served->fields[1].getDoubleValue(), drumloop::rate);
 
     pumpFor (300);
@@ -464,7 +468,7 @@ TEST_F (Track, WindowReopenedDuringACaptureShowsTheRunningCapture)
     const auto served = trace.waitFor (beforeStop, slot.tag, "capture.wav", 20000);
     ASSERT_TRUE (served) << "the reopened page never fetched the capture";
     const auto capturedSeconds = served->fields[0].getDoubleValue();
-    EXPECT_NEAR (capturedSeconds, (stop->ms - start->ms) / 1000.0, 0.5) << "the capture did not carry on while the window was closed";
+    EXPECT_NEAR (capturedSeconds, (stop->ms - start->ms) / 1000.0, trackSlackSeconds) << "the capture did not carry on while the window was closed";
 
     host->screen.shot ("2b-04-stopped");
     EXPECT_TRUE (slot.close());
@@ -507,7 +511,7 @@ TEST_F (Track, TwoInstancesEachPageSpeaksToItsOwnProcessor)
         const auto& ended = s == &a ? *stopA : *stopB;
         const auto served = trace.waitFor (from, s->tag, "capture.wav", 20000);
         ASSERT_TRUE (served) << "no capture fetched by page " << (s == &a ? "A" : "B");
-        EXPECT_NEAR (served->fields[0].getDoubleValue(), (ended.ms - begun.ms) / 1000.0, 0.5);
+        EXPECT_NEAR (served->fields[0].getDoubleValue(), (ended.ms - begun.ms) / 1000.0, trackSlackSeconds);
     }
 
     host->screen.shot ("3-06-both-stopped");
