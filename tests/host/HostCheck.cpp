@@ -109,8 +109,6 @@ namespace
     }
 }
 
-juce::AudioPluginFormat& hostsession::format() { return host->format; }
-const juce::PluginDescription& hostsession::description() { return host->description; }
 juce::File hostsession::outputFolder() { return outputFolderArgument; }
 juce::File hostsession::pointerScript() { return pointerScriptArgument; }
 
@@ -338,8 +336,8 @@ int main (int argc, char** argv)
 
     if (argc == 4)
     {
-        outputFolderArgument = juce::File (juce::String (argv[2]));
-        pointerScriptArgument = juce::File (juce::String (argv[3]));
+        outputFolderArgument = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (argv[2]));
+        pointerScriptArgument = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (argv[3]));
     }
 
     host = new Host();

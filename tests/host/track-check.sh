@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the host program's track checks (the plug-in on a DAW track, its window clicked
-# through the display) on a virtual display of their own. Screenshots and the bridge trace
-# go to the output folder, which is emptied first.
+# through the display) on a virtual display of their own. Screenshots, the dropped export
+# and the bridge trace go to the output folder, replacing those of the run before.
 #
 #   track-check.sh <host check program> <Quorlin.vst3> <output folder> [gtest options]
 #
@@ -9,8 +9,8 @@
 set -euo pipefail
 
 if [ "${1:-}" != --inside ]; then
-    rm -rf "$3"
     mkdir -p "$3"
+    rm -f "$3"/*.png "$3"/*.wav "$3"/bridge-trace.txt
     scratch=$(mktemp -d)
     trap 'rm -rf "$scratch"' EXIT
     # The window's web profile and its drag files: fresh ones.
