@@ -1,5 +1,6 @@
 // Time to answer "capture.wav" for a full 60-second stereo capture at 48 kHz, against a
-// plain copy of the same number of bytes in the same run.
+// plain copy of the same number of bytes and against making it through a copy of the
+// capture, in the same run.
 #include "editor/HalyardEditor.h"
 #include "editor/CaptureWav.h"
 
@@ -81,16 +82,19 @@ int main()
         sink += r->data.size();
     });
 
-    std::vector<std::vector<float>> channels;
-    double rate = 0.0;
-    const auto copyOut = medianMs (runs, [&] { processor.getCaptureCopy (channels, rate); });
-    const auto encode = medianMs (runs, [&] { sink += makeWav16 (channels, rate).size(); });
+    // The answer as it was made before: a fresh copy of the capture first, then the file from it.
+    const auto viaCopy = medianMs (runs, [&]
+    {
+        std::vector<std::vector<float>> channels;
+        double rate = 0.0;
+        processor.getCaptureCopy (channels, rate);
+        sink += makeWav16 (channels, rate).size();
+    });
 
     std::printf ("capture.wav for 60 s stereo at 48 kHz: %zu bytes\n", bytes.size());
-    std::printf ("  plain copy of the bytes     %8.2f ms\n", plainCopy);
-    std::printf ("  answer to capture.wav       %8.2f ms  (%.1fx the plain copy)\n", captureWav, captureWav / plainCopy);
-    std::printf ("    of which capture copy     %8.2f ms\n", copyOut);
-    std::printf ("    of which 16-bit encoding  %8.2f ms\n", encode);
+    std::printf ("  plain copy of the bytes                 %8.2f ms\n", plainCopy);
+    std::printf ("  answer to capture.wav                   %8.2f ms  (%.1fx the plain copy)\n", captureWav, captureWav / plainCopy);
+    std::printf ("  through a copy of the capture first     %8.2f ms  (%.1fx the answer)\n", viaCopy, viaCopy / captureWav);
     std::printf ("(checksum %zu)\n", sink);
     return 0;
 }

@@ -29,6 +29,7 @@ target_sources(Quorlin PRIVATE
     editor/ExportFiles.cpp
     editor/DragBar.cpp
     editor/DesktopActions.cpp
+    editor/BridgeTrace.cpp
     editor/UserFolders.cpp
     editor/DragSelection.cpp
     editor/PageFileDrop.cpp

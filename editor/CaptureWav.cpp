@@ -49,8 +49,17 @@ std::int16_t toPcm16 (float x)
 
 std::vector<std::byte> makeWav16 (const std::vector<std::vector<float>>& channels, double sampleRate)
 {
+    std::vector<WavChannel> views;
+
+    for (const auto& channel : channels)
+        views.push_back ({ channel.data(), channel.size() });
+
+    return makeWav16 (views, channels.empty() ? size_t {} : channels.front().size(), sampleRate);
+}
+
+std::vector<std::byte> makeWav16 (const std::vector<WavChannel>& channels, size_t frames, double sampleRate)
+{
     const auto numChannels = channels.size();
-    const auto frames = channels.empty() ? size_t {} : channels.front().size();
     const auto dataSize = numChannels * frames * 2;
 
     std::vector<std::byte> out;
@@ -70,23 +79,30 @@ std::vector<std::byte> makeWav16 (const std::vector<std::vector<float>>& channel
     appendFourCC (out, "data");
     appendUInt32LE (out, static_cast<std::uint32_t> (dataSize));
 
-    out.resize (44 + dataSize);
-    auto* const samples = out.data() + 44;
-    const auto stride = numChannels * 2;
+    // Frames go out a chunk at a time through a small buffer, so that each page of the
+    // (fresh, large) output is touched once, by the write, rather than zeroed first.
+    constexpr size_t chunkFrames = 2048;
+    std::vector<std::byte> chunk (chunkFrames * numChannels * 2);
 
-    for (size_t c = 0; c < numChannels; ++c)
+    for (size_t first = 0; first < frames; first += chunkFrames)
     {
-        // A channel shorter than the first is padded with silence rather than over-read.
-        const auto& channel = channels[c];
-        const auto available = std::min (frames, channel.size());
-        auto* dest = samples + c * 2;
+        const auto count = std::min (chunkFrames, frames - first);
 
-        for (size_t i = 0; i < frames; ++i, dest += stride)
+        for (size_t c = 0; c < numChannels; ++c)
         {
-            const auto v = static_cast<std::uint16_t> (i < available ? toPcm16 (channel[i]) : 0);
-            dest[0] = static_cast<std::byte> (v & 0xff);
-            dest[1] = static_cast<std::byte> (v >> 8);
+            // A channel shorter than the frame count is padded with silence rather than over-read.
+            const auto& channel = channels[c];
+            auto* dest = chunk.data() + c * 2;
+
+            for (size_t i = first; i < first + count; ++i, dest += numChannels * 2)
+            {
+                const auto v = static_cast<std::uint16_t> (i < channel.size ? toPcm16 (channel.samples[i]) : 0);
+                dest[0] = static_cast<std::byte> (v & 0xff);
+                dest[1] = static_cast<std::byte> (v >> 8);
+            }
         }
+
+        out.insert (out.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t> (count * numChannels * 2));
     }
 
     return out;

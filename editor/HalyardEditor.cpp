@@ -1,4 +1,5 @@
 #include "editor/HalyardEditor.h"
+#include "editor/BridgeTrace.h"
 #include "editor/UserFolders.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -18,7 +19,11 @@ HalyardEditor::HalyardEditor (HalyardProcessor& p)
     const auto options = WebBrowser::Options{}
                              .withNativeIntegrationEnabled (true)
                              .withResourceProvider ([this] (const juce::String& url) { return provideResource (url); })
-                             .withEventListener ("hyToNative", [this] (juce::var message) { handleNativeMessage (std::move (message)); })
+                             .withEventListener ("hyToNative", [this] (juce::var message)
+                                                {
+                                                    bridgetrace::pageMessage (&processorRef, message);
+                                                    handleNativeMessage (std::move (message));
+                                                })
                              .withUserDataFolder (profileFolder);
 
     webView = std::make_unique<WebBrowser> (options);

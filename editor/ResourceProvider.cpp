@@ -1,4 +1,5 @@
 #include "editor/HalyardEditor.h"
+#include "editor/BridgeTrace.h"
 #include "editor/CaptureWav.h"
 #include "editor/CatalogueProxy.h"
 
@@ -30,6 +31,24 @@ std::optional<Resource> assetNamed (const juce::String& fileName)
 
     return std::nullopt;
 }
+
+// Written from the capture storage where it lies: a copy of it first would double the fresh
+// memory the answer touches, and for a long capture that is most of its time.
+std::optional<Resource> captureWav (const HalyardProcessor& p)
+{
+    const auto storage = p.useCaptureStorage();
+    const auto count = storage ? p.capturedSamples.load() : size_t {};
+
+    if (count == 0 || p.captureBuffers.empty())
+        return std::nullopt;
+
+    std::vector<WavChannel> channels;
+
+    for (const auto& buffer : p.captureBuffers)
+        channels.push_back ({ buffer.data(), std::min (count, buffer.size()) });
+
+    return Resource { makeWav16 (channels, count, p.sampleRate), "audio/wav" };
+}
 } // namespace
 
 std::optional<HalyardEditor::WebBrowser::Resource> HalyardEditor::provideResource (const juce::String& url)
@@ -54,13 +73,13 @@ std::optional<HalyardEditor::WebBrowser::Resource> HalyardEditor::provideResourc
 
     if (path == "capture.wav")
     {
-        std::vector<std::vector<float>> channels;
-        double rate = 0.0;
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        auto answer = captureWav (processorRef);
 
-        if (! processorRef.getCaptureCopy (channels, rate))
-            return std::nullopt;
+        if (answer.has_value())
+            bridgetrace::captureServed (&processorRef, answer->data, juce::Time::getMillisecondCounterHiRes() - started);
 
-        return Resource { makeWav16 (channels, rate), "audio/wav" };
+        return answer;
     }
 
     if (path == "restore.wav")

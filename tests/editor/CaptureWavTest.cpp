@@ -94,6 +94,24 @@ TEST (CaptureWav, ShorterLaterChannelIsPaddedWithSilence)
     EXPECT_EQ (sampleAt (wav, 5), 0);
 }
 
+TEST (CaptureWav, WrittenWhereTheSamplesLieEqualsTheCopiedForm)
+{
+    // Longer than the writer's chunk, not a multiple of it; the storage runs on past the count.
+    constexpr size_t frames = 5000;
+    std::vector<float> left (frames + 100), right (frames + 100);
+
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        left[i] = std::sin ((float) i * 0.01f);
+        right[i] = std::cos ((float) i * 0.003f) * 1.5f;
+    }
+
+    const std::vector<std::vector<float>> copied { { left.begin(), left.begin() + frames }, { right.begin(), right.begin() + frames } };
+    EXPECT_TRUE (makeWav16 ({ { left.data(), frames }, { right.data(), frames } }, frames, 48000.0) == makeWav16 (copied, 48000.0));
+    EXPECT_TRUE (makeWav16 ({ { left.data(), frames }, { right.data(), 10 } }, frames, 48000.0)
+                 == makeWav16 ({ copied[0], { right.begin(), right.begin() + 10 } }, 48000.0)) << "short channel padded";
+}
+
 TEST (CaptureWav, IndependentReadersAgree)
 {
     std::vector<std::vector<float>> channels (2, std::vector<float> (4410));

@@ -1,5 +1,9 @@
 // Loads the built plug-in bundle through the framework's VST3 hosting, as a host would,
-// and checks what a host sees: its description, layouts, audio and saved state.
+// and checks what a host sees: its description, layouts, audio and saved state. The checks
+// on a display (the editor here, the DAW track in TrackCheck.cpp) skip themselves without one.
+//
+//   QuorlinHostCheck <Quorlin.vst3> [<output folder> <pointer.py>] [gtest options]
+#include "tests/host/HostSession.h"
 #include "tests/support/MessagePump.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -15,6 +19,7 @@ namespace
     using Set = juce::AudioChannelSet;
 
     juce::String bundlePath;
+    juce::File outputFolderArgument, pointerScriptArgument;
 
     /** The message thread, the format and the plug-in's description, shared by every check. */
     struct Host : testing::Environment
@@ -37,13 +42,7 @@ namespace
 
     Host* host = nullptr;
 
-    std::unique_ptr<juce::AudioPluginInstance> createInstance (double rate = 48000.0, int blockSize = 512)
-    {
-        juce::String error;
-        auto instance = host->format.createInstanceFromDescription (host->description, rate, blockSize, error);
-        EXPECT_NE (instance, nullptr) << error;
-        return instance;
-    }
+    using hostsession::createInstance;
 
     juce::AudioProcessor::BusesLayout layoutOf (const Set& in, const Set& out)
     {
@@ -108,6 +107,17 @@ namespace
     {
         return block.getSize() >= prefix.getSize() && std::memcmp (block.getData(), prefix.getData(), prefix.getSize()) == 0;
     }
+}
+
+juce::File hostsession::outputFolder() { return outputFolderArgument; }
+juce::File hostsession::pointerScript() { return pointerScriptArgument; }
+
+std::unique_ptr<juce::AudioPluginInstance> hostsession::createInstance (double rate, int blockSize)
+{
+    juce::String error;
+    auto instance = host->format.createInstanceFromDescription (host->description, rate, blockSize, error);
+    EXPECT_NE (instance, nullptr) << error;
+    return instance;
 }
 
 TEST (Description, NamesTheProductVendorCategoryAndVersion)
@@ -316,13 +326,20 @@ int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
 
-    if (argc != 2)
+    if (argc != 2 && argc != 4)
     {
-        std::fprintf (stderr, "usage: %s <path to Quorlin.vst3>\n", argv[0]);
+        std::fprintf (stderr, "usage: %s <path to Quorlin.vst3> [<output folder> <pointer.py>]\n", argv[0]);
         return 2;
     }
 
     bundlePath = juce::File (juce::String (argv[1])).getFullPathName();
+
+    if (argc == 4)
+    {
+        outputFolderArgument = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (argv[2]));
+        pointerScriptArgument = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (argv[3]));
+    }
+
     host = new Host();
     testing::AddGlobalTestEnvironment (host);
     return RUN_ALL_TESTS();

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <vector>
+
+/** One line per page message the window handles and per capture it serves, appended to the
+    file that the environment variable QUORLIN_BRIDGE_TRACE names. Without the variable it
+    writes nothing. It lets a check that drives the plug-in from outside, as a host, see what
+    the page asked for; message thread only.
+
+    Line: <monotonic ms> <instance> <what> [fields], fields separated by tabs. */
+namespace bridgetrace
+{
+    void pageMessage (const void* instance, const juce::var& message);
+    /** The capture's length in seconds and its rate, as its 16-bit WAV header gives them. */
+    void captureServed (const void* instance, const std::vector<std::byte>& wav, double milliseconds);
+}

@@ -1,0 +1,617 @@
+// The plug-in on a DAW track, as a producer uses it: the built bundle loaded through the
+// framework's VST3 hosting, a drum loop played through it at the pace of the clock with a play
+// head at 105 BPM, its window open on a virtual display and clicked through the display. What
+// the page asks of its processor is read from the plug-in's bridge trace; screenshots of every
+// step go to the output folder.
+//
+//   QuorlinHostCheck <Quorlin.vst3> <output folder> <pointer.py> --gtest_filter='Track.*'
+#include "tests/host/HostSession.h"
+#include "tests/host/track/BridgeTraceReader.h"
+#include "tests/host/track/DrumLoop.h"
+#include "tests/host/track/Screen.h"
+#include "tests/host/track/TrackPlayer.h"
+#include "tests/support/MessagePump.h"
+#include "tests/webview/integration/ProcessTree.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace
+{
+    constexpr int editorWidth = 1020, editorHeight = 810, stripHeight = 34;
+
+    // How far a capture's length may fall short of the time between its start and stop
+    // messages: a busy machine can hold the track's blocks back.
+    constexpr double trackSlackSeconds = 1.0;
+
+    /** What the track checks share: the loop, the bridge trace and the screen. */
+    struct Studio
+    {
+        Studio()
+            : loop (drumloop::make()),
+              trace (traceFile()),
+              screen (hostsession::outputFolder(), hostsession::pointerScript())
+        {
+        }
+
+        static juce::File traceFile() { return hostsession::outputFolder().getChildFile ("bridge-trace.txt"); }
+
+        juce::AudioBuffer<float> loop;
+        BridgeTraceReader trace;
+        Screen screen;
+    };
+
+    Studio* host = nullptr;
+
+    /** Needs a display and the program's output folder; the plug-in's windows write their
+        bridge trace there. */
+    class Track : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty() || hostsession::outputFolder() == juce::File())
+                GTEST_SKIP() << "needs a display and an output folder";
+
+            if (host == nullptr)
+            {
+                hostsession::outputFolder().createDirectory();
+                Studio::traceFile().deleteFile();
+                setenv ("QUORLIN_BRIDGE_TRACE", Studio::traceFile().getFullPathName().toRawUTF8(), 1);
+                static Studio studio;
+                host = &studio;
+            }
+        }
+    };
+
+    using Line = BridgeTraceReader::Line;
+
+    std::vector<pid_t> helpers()
+    {
+        std::vector<pid_t> found;
+
+        for (auto pid : processtree::descendantsOf (getpid()))
+            if (processtree::nameOf (pid) == "QuorlinWebView")
+                found.push_back (pid);
+
+        return found;
+    }
+
+    /** Every process below these helpers, the helpers included. */
+    std::vector<pid_t> treesOf (const std::vector<pid_t>& roots)
+    {
+        std::vector<pid_t> all;
+
+        for (auto pid : roots)
+        {
+            all.push_back (pid);
+            const auto below = processtree::descendantsOf (pid);
+            all.insert (all.end(), below.begin(), below.end());
+        }
+
+        return all;
+    }
+
+    bool allGone (const std::vector<pid_t>& pids, juce::uint32 timeoutMs = 8000)
+    {
+        return quorlin::test::pumpUntil ([&] { return std::none_of (pids.begin(), pids.end(), processtree::isRunning); }, timeoutMs);
+    }
+
+    /** One plug-in instance on its own track, and its window when open. */
+    class Slot
+    {
+    public:
+        explicit Slot (juce::Point<int> windowOrigin, const juce::MemoryBlock& state = {}) : origin (windowOrigin)
+        {
+            instance = hostsession::createInstance (drumloop::rate, TrackPlayer::blockSize);
+
+            if (instance == nullptr)
+                return;
+
+            if (! state.isEmpty())
+                instance->setStateInformation (state.getData(), (int) state.getSize());
+
+            instance->prepareToPlay (drumloop::rate, TrackPlayer::blockSize);
+            track = std::make_unique<TrackPlayer> (*instance, host->loop);
+        }
+
+        ~Slot()
+        {
+            editor.reset();
+            track.reset();
+
+            if (instance != nullptr)
+                instance->releaseResources();
+        }
+
+        bool valid() const { return instance != nullptr; }
+
+        /** Opens the window and waits for its page's "ready"; false when it never came. */
+        bool open()
+        {
+            const auto from = host->trace.mark();
+            const auto before = helpers();
+            editor.reset (instance->createEditorIfNeeded());
+
+            if (editor == nullptr)
+                return false;
+
+            editor->setTopLeftPosition (origin);
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+
+            const auto ready = host->trace.waitFor (from, [this] (const Line& l)
+                                                    { return l.what == "ready" && (tag.isEmpty() || l.instance == tag); }, 60000);
+
+            if (ready)
+                tag = ready->instance;
+
+            ownHelpers.clear();
+
+            for (auto pid : helpers())
+                if (std::find (before.begin(), before.end(), pid) == before.end())
+                    ownHelpers.push_back (pid);
+
+            return ready.has_value() && ! ownHelpers.empty();
+        }
+
+        /** Closes the window; true when its helper and every process below it went. */
+        bool close()
+        {
+            const auto tree = treesOf (ownHelpers);
+            editor.reset();
+            return allGone (tree);
+        }
+
+        juce::Rectangle<int> pageArea() const { return { origin.x, origin.y, editorWidth, editorHeight - stripHeight }; }
+        juce::Rectangle<int> stripArea() const { return { origin.x, origin.y + editorHeight - stripHeight, editorWidth, stripHeight }; }
+
+        /** Waits until the capture button shows, closing the first-start tour on the way if it
+            covers the page (a click on the page's bare margin does that, and nothing otherwise). */
+        std::optional<juce::Point<int>> captureButton (const juce::String& shotName)
+        {
+            std::optional<juce::Point<int>> found;
+            const auto deadline = juce::Time::getMillisecondCounter() + 30000;
+
+            for (int attempt = 0; ! found && juce::Time::getMillisecondCounter() < deadline; ++attempt)
+            {
+                found = Screen::findCaptureButton (host->screen.shot (shotName), pageArea());
+
+                if (! found && attempt % 4 == 1)
+                    host->screen.click (origin + juce::Point<int> (4, 4));
+                else if (! found)
+                    quorlin::test::pumpUntil ([] { return false; }, 500);
+            }
+
+            return found;
+        }
+
+        /** Clicks the capture button and returns the message the page sent for it. */
+        std::optional<Line> pressCaptureButton (const juce::String& shotName)
+        {
+            const auto button = captureButton (shotName);
+
+            if (! button)
+            {
+                ADD_FAILURE() << "no capture button on screen (" << shotName << ".png)";
+                return std::nullopt;
+            }
+
+            return clickCaptureButton (*button);
+        }
+
+        std::optional<Line> clickCaptureButton (juce::Point<int> button, std::optional<juce::Time> when = {})
+        {
+            const auto from = host->trace.mark();
+            host->screen.click (button, when);
+            return host->trace.waitFor (from, [this] (const Line& l)
+                                        { return l.instance == tag && (l.what == "startCapture" || l.what == "stopCapture"); }, 10000);
+        }
+
+        std::unique_ptr<juce::AudioPluginInstance> instance;
+        std::unique_ptr<TrackPlayer> track;
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        juce::String tag; // the instance's name in the bridge trace
+        std::vector<pid_t> ownHelpers;
+        juce::Point<int> origin;
+    };
+
+    void pumpFor (int ms)
+    {
+        quorlin::test::pumpUntil ([] { return false; }, (juce::uint32) ms);
+    }
+
+    bool isCaptureExport (const Line& l, const juce::String& tag, int captureId)
+    {
+        return l.instance == tag && l.what == "exportState" && l.fields[0].startsWith ("DAW capture " + juce::String (captureId) + " ")
+               && l.fields[1].getIntValue() > 0;
+    }
+
+    /** The hand-overs of a capture's export until they settle (none new for two seconds). */
+    std::vector<Line> settledExports (size_t from, const juce::String& tag, int captureId, juce::uint32 firstTimeoutMs)
+    {
+        const auto wanted = [&] (const Line& l) { return isCaptureExport (l, tag, captureId); };
+
+        if (! host->trace.waitFor (from, wanted, firstTimeoutMs))
+            return {};
+
+        for (size_t seen = 0;;)
+        {
+            const auto now = host->trace.all (from, wanted).size();
+
+            if (now == seen)
+                return host->trace.all (from, wanted);
+
+            seen = now;
+            pumpFor (2000);
+        }
+    }
+
+    /** A window that takes file drops, as a DAW's arrange view does. */
+    class DropTarget : public juce::Component, public juce::FileDragAndDropTarget
+    {
+    public:
+        explicit DropTarget (juce::Rectangle<int> area)
+        {
+            setBounds (area);
+            addToDesktop (0);
+            setVisible (true);
+        }
+
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkslategrey); }
+        bool isInterestedInFileDrag (const juce::StringArray&) override { return true; }
+        void filesDropped (const juce::StringArray& files, int, int) override { dropped = files; }
+
+        juce::StringArray dropped;
+    };
+
+    /** A PCM or float WAV file as the export writes it, or none. */
+    struct Wav
+    {
+        double rate = 0;
+        juce::AudioBuffer<float> audio;
+    };
+
+    std::optional<Wav> readWav (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+
+        if (! file.loadFileAsData (bytes) || bytes.getSize() < 12 || std::memcmp (bytes.getData(), "RIFF", 4) != 0)
+            return std::nullopt;
+
+        const auto* b = static_cast<const juce::uint8*> (bytes.getData());
+        const auto u16 = [b] (size_t at) { return (int) (b[at] | b[at + 1] << 8); };
+        const auto u32 = [b] (size_t at) { return (juce::uint32) (b[at] | b[at + 1] << 8 | b[at + 2] << 16 | (juce::uint32) b[at + 3] << 24); };
+        int formatTag = 0, channels = 0, bits = 0;
+        Wav wav;
+
+        for (size_t at = 12; at + 8 <= bytes.getSize();)
+        {
+            const auto size = (size_t) u32 (at + 4);
+            const auto body = at + 8;
+
+            if (std::memcmp (b + at, "fmt ", 4) == 0)
+            {
+                formatTag = u16 (body);
+                channels = u16 (body + 2);
+                wav.rate = u32 (body + 4);
+                bits = u16 (body + 14);
+            }
+            else if (std::memcmp (b + at, "data", 4) == 0 && channels > 0 && bits >= 16)
+            {
+                const auto width = (size_t) bits / 8;
+                const auto frames = (int) (std::min (size, bytes.getSize() - body) / (width * (size_t) channels));
+                wav.audio.setSize (channels, frames);
+
+                for (int i = 0; i < frames; ++i)
+                    for (int c = 0; c < channels; ++c)
+                    {
+                        const auto* s = b + body + ((size_t) i * (size_t) channels + (size_t) c) * width;
+                        float v = 0;
+
+                        if (formatTag == 3 && bits == 32)
+                            std::memcpy (&v, s, 4);
+                        else if (bits == 16)
+                            v = (float) (juce::int16) (s[0] | s[1] << 8) / 32768.0f;
+                        else if (bits == 24)
+                            v = (float) ((juce::int32) ((juce::uint32) (s[0] << 8 | s[1] << 16 | s[2] << 24)) >> 8) / 8388608.0f;
+                        else if (bits == 32)
+                            v = (float) (juce::int32) (s[0] | s[1] << 8 | s[2] << 16 | (juce::uint32) s[3] << 24) / 2147483648.0f;
+
+                        wav.audio.setSample (c, i, v);
+                    }
+
+                return wav;
+            }
+
+            at = body + size + (size & 1);
+        }
+
+        return std::nullopt;
+    }
+}
+
+// 1. The capture road: capture the playing track from the page, find its loop, build the
+// fills, and take the export out through the native strip by a real drag.
+TEST_F (Track, CaptureRoadFromTheButtonToADroppedExport)
+{
+    Slot slot ({ 0, 0 });
+    ASSERT_TRUE (slot.valid());
+    ASSERT_TRUE (slot.open()) << "the page never said it was ready";
+    auto& trace = host->trace;
+    auto& screen = host->screen;
+
+    const auto start = slot.pressCaptureButton ("1-01-page");
+    ASSERT_TRUE (start && start->what == "startCapture") << "the click on the capture button started no capture";
+
+    pumpFor (1500);
+    const auto capturingA = screen.shot ("1-02-capturing");
+    pumpFor (1500);
+    const auto capturingB = screen.shot ("1-03-capturing-later");
+    const auto header = slot.pageArea().withHeight (140);
+    EXPECT_GT (Screen::changed (capturingA, capturingB, header), 0.001) << "the header (label and meter) did not move while capturing";
+
+    // About three passes of the loop, then Stop.
+    const auto stopButton = Screen::findCaptureButton (capturingB, slot.pageArea());
+    ASSERT_TRUE (stopButton) << "no stop button on screen";
+    const auto passes = 3 * drumloop::frames / drumloop::rate * 1000.0;
+    quorlin::test::pumpUntil ([&] { return juce::Time::getMillisecondCounterHiRes() - start->ms > passes; }, 30000);
+    const auto beforeStop = trace.mark();
+    const auto stop = slot.clickCaptureButton (*stopButton);
+    ASSERT_TRUE (stop && stop->what == "stopCapture") << "the second click did not stop the capture";
+
+    const auto served = trace.waitFor (beforeStop, slot.tag, "capture.wav", 20000);
+    ASSERT_TRUE (served) << "the page never fetched the capture";
+    const auto capturedSeconds = served->fields[0].getDoubleValue();
+    EXPECT_NEAR (capturedSeconds, (stop->ms - start->ms) / 1000.0, trackSlackSeconds);
+    EXPECT_EQ (served->fields[1].getDoubleValue(), drumloop::rate);
+
+    pumpFor (300);
+    screen.shot ("1-04-stopped");
+    const auto exports = settledExports (beforeStop, slot.tag, 1, 90000);
+    ASSERT_FALSE (exports.empty()) << "no export of the captured loop reached the native side";
+    const auto filename = exports.back().fields[0];
+    EXPECT_TRUE (filename.startsWith ("DAW capture 1  auto-loop 4 bars - ") && filename.endsWith (".wav")) << filename;
+
+    const auto captured = screen.shot ("1-05-captured");
+    EXPECT_GT (Screen::goldTextPixels (captured, slot.stripArea().withTrimmedLeft (34)), 30) << "the strip does not show a ready export";
+
+    DropTarget target ({ 0, editorHeight + 20, editorWidth, 150 });
+    pumpFor (500);
+    screen.drag (slot.stripArea().getCentre().withX (200), target.getScreenBounds().getCentre());
+    ASSERT_TRUE (quorlin::test::pumpUntil ([&] { return ! target.dropped.isEmpty(); }, 10000)) << "nothing was dropped";
+    screen.shot ("1-06-dropped");
+
+    const juce::File dropped (target.dropped[0]);
+    EXPECT_EQ (dropped.getFileName(), filename);
+    dropped.copyFileTo (hostsession::outputFolder().getChildFile ("1-dropped-export.wav"));
+    const auto wav = readWav (dropped);
+    ASSERT_TRUE (wav.has_value() && wav->rate > 0) << "the dropped file is no WAV: " << dropped.getFullPathName();
+    const auto rate = wav->rate;
+    const auto& exported = wav->audio;
+    std::printf ("figure: dropped export: %s, %.0f Hz, %d channels, %.4f s\n", filename.toRawUTF8(), rate,
+                 exported.getNumChannels(), exported.getNumSamples() / rate);
+    // The page decodes a capture at its 48 kHz working rate, and the export keeps that rate.
+    EXPECT_EQ (rate, 48000.0);
+    EXPECT_NEAR (exported.getNumSamples() / rate, 2 * drumloop::barSeconds(), 0.005) << "not two bars at 105 BPM";
+
+    // The first bar is one bar of the loop the track played (re-rendered, so not the same
+    // bytes); the loop's other bar, at the same place in the bar, does not fit it.
+    const auto reference = drumloop::resampled (host->loop, rate);
+    const auto barLength = (int) std::round (drumloop::barSeconds() * rate);
+    ASSERT_GE (exported.getNumSamples(), barLength);
+    const auto match = drumloop::bestMatch (reference, exported, barLength);
+    const auto otherBar = drumloop::correlationAt (reference, exported, barLength, (match.offset + barLength) % reference.getNumSamples());
+    std::printf ("figure: export's first bar against the played loop: correlation %.4f at %.1f ms into the loop, %.4f one bar on\n",
+                 match.correlation, 1000.0 * match.offset / rate, otherBar);
+    EXPECT_GT (match.correlation, 0.9);
+    EXPECT_LT (otherBar, match.correlation - 0.2);
+
+    EXPECT_TRUE (slot.close()) << "a helper process outlived the window";
+}
+
+// 2a. The window closed while the fills of a capture are being built.
+TEST_F (Track, WindowClosedWhileFillsAreBuiltLeavesNothingBehind)
+{
+    Slot slot ({ 0, 0 });
+    ASSERT_TRUE (slot.valid());
+    ASSERT_TRUE (slot.open());
+    auto& trace = host->trace;
+
+    const auto start = slot.pressCaptureButton ("2a-01-page");
+    ASSERT_TRUE (start && start->what == "startCapture");
+    pumpFor (5000);
+    const auto from = trace.mark();
+    const auto stop = slot.pressCaptureButton ("2a-02-capturing");
+    ASSERT_TRUE (stop && stop->what == "stopCapture");
+
+    // The loop has been handed over: the fills are being built now.
+    ASSERT_TRUE (trace.waitFor (from, [&] (const Line& l) { return isCaptureExport (l, slot.tag, 1); }, 60000));
+    const auto blocks = slot.track->blocksPlayed();
+    EXPECT_TRUE (slot.close()) << "a helper process outlived the window";
+
+    pumpFor (1000);
+    EXPECT_GT (slot.track->blocksPlayed(), blocks + 40) << "the track stopped playing";
+    host->screen.shot ("2a-03-closed");
+}
+
+// 2b. The window closed and opened again during a capture: the capture carries on, and the
+// reopened page knows it (its button stops the capture rather than starting one).
+TEST_F (Track, WindowReopenedDuringACaptureShowsTheRunningCapture)
+{
+    Slot slot ({ 0, 0 });
+    ASSERT_TRUE (slot.valid());
+    ASSERT_TRUE (slot.open());
+    auto& trace = host->trace;
+
+    const auto start = slot.pressCaptureButton ("2b-01-page");
+    ASSERT_TRUE (start && start->what == "startCapture");
+    pumpFor (2000);
+    EXPECT_TRUE (slot.close()) << "a helper process outlived the window";
+    pumpFor (2000);
+
+    ASSERT_TRUE (slot.open()) << "the reopened page never said it was ready";
+    pumpFor (1500);
+    host->screen.shot ("2b-02-reopened");
+
+    const auto beforeStop = trace.mark();
+    const auto stop = slot.pressCaptureButton ("2b-03-reopened-button");
+    ASSERT_TRUE (stop.has_value());
+    EXPECT_EQ (stop->what, "stopCapture") << "the reopened page did not know that a capture was running";
+
+    const auto served = trace.waitFor (beforeStop, slot.tag, "capture.wav", 20000);
+    ASSERT_TRUE (served) << "the reopened page never fetched the capture";
+    const auto capturedSeconds = served->fields[0].getDoubleValue();
+    EXPECT_NEAR (capturedSeconds, (stop->ms - start->ms) / 1000.0, trackSlackSeconds) << "the capture did not carry on while the window was closed";
+
+    host->screen.shot ("2b-04-stopped");
+    EXPECT_TRUE (slot.close());
+}
+
+// 3. Two instances with both windows open: each page speaks to its own processor only.
+TEST_F (Track, TwoInstancesEachPageSpeaksToItsOwnProcessor)
+{
+    Slot a ({ 0, 0 });
+    Slot b ({ editorWidth + 20, 0 });
+    ASSERT_TRUE (a.valid() && b.valid());
+    ASSERT_TRUE (a.open());
+    ASSERT_TRUE (b.open());
+    ASSERT_NE (a.tag, b.tag);
+    auto& trace = host->trace;
+
+    const auto from = trace.mark();
+    const auto startA = a.pressCaptureButton ("3-01-both");
+    ASSERT_TRUE (startA && startA->what == "startCapture");
+    pumpFor (1500);
+    host->screen.shot ("3-02-a-capturing");
+    EXPECT_FALSE (trace.find (from, [&] (const Line& l) { return l.instance == b.tag && l.what != "exportState"; }))
+        << "the second instance heard the first page's capture";
+
+    // The second page still sees no capture: its button starts one of its own.
+    const auto startB = b.pressCaptureButton ("3-03-b-button");
+    ASSERT_TRUE (startB.has_value());
+    EXPECT_EQ (startB->what, "startCapture");
+    pumpFor (1000);
+
+    const auto stopA = a.pressCaptureButton ("3-04-a-button");
+    ASSERT_TRUE (stopA && stopA->what == "stopCapture");
+    const auto stopB = b.pressCaptureButton ("3-05-b-button");
+    ASSERT_TRUE (stopB && stopB->what == "stopCapture");
+
+    // Each processor holds its own capture, of its own length.
+    for (auto* s : { &a, &b })
+    {
+        const auto& begun = s == &a ? *startA : *startB;
+        const auto& ended = s == &a ? *stopA : *stopB;
+        const auto served = trace.waitFor (from, s->tag, "capture.wav", 20000);
+        ASSERT_TRUE (served) << "no capture fetched by page " << (s == &a ? "A" : "B");
+        EXPECT_NEAR (served->fields[0].getDoubleValue(), (ended.ms - begun.ms) / 1000.0, trackSlackSeconds);
+    }
+
+    host->screen.shot ("3-06-both-stopped");
+    const auto all = treesOf (helpers());
+    EXPECT_EQ (helpers().size(), 2u);
+    b.editor.reset();
+    a.editor.reset();
+    EXPECT_TRUE (allGone (all)) << "a helper process outlived the windows";
+}
+
+// 4. The host's saved state, taken while a loop is loaded, restored into a fresh instance.
+TEST_F (Track, StateRestoredIntoAFreshInstanceOpensItsWindow)
+{
+    juce::MemoryBlock state;
+    {
+        Slot first ({ 0, 0 });
+        ASSERT_TRUE (first.valid());
+        const auto from = host->trace.mark();
+        ASSERT_TRUE (first.open());
+        const auto loaded = host->trace.waitFor (from, [&] (const Line& l)
+                                                  { return l.instance == first.tag && l.what == "exportState" && l.fields[1].getIntValue() > 0; }, 90000);
+        EXPECT_TRUE (loaded) << "no loop was loaded";
+        host->screen.shot ("4-01-loaded");
+        first.instance->getStateInformation (state);
+        EXPECT_TRUE (first.close());
+    }
+
+    ASSERT_FALSE (state.isEmpty());
+    Slot restored ({ 0, 0 }, state);
+    ASSERT_TRUE (restored.valid());
+    ASSERT_TRUE (restored.open()) << "the restored instance's page never said it was ready";
+    pumpFor (1500);
+    host->screen.shot ("4-02-restored");
+
+    juce::MemoryBlock again;
+    restored.instance->getStateInformation (again);
+    EXPECT_EQ (again, state);
+    EXPECT_TRUE (restored.close());
+}
+
+// Benchmark, not a test (run with --gtest_filter='TrackBench.*'): from Stop pressed to the
+// selected fill of the captured loop playable, for a 10-second and a 60-second capture,
+// with the native side's view of where the time goes.
+class TrackBench : public Track {};
+
+TEST_F (TrackBench, StopToThePlayableFill)
+{
+    Slot slot ({ 0, 0 });
+    ASSERT_TRUE (slot.valid());
+    const auto opened = host->trace.mark();
+    ASSERT_TRUE (slot.open());
+    auto& trace = host->trace;
+
+    // Let the starter loop's fills finish first, so that the page is idle when Stop comes.
+    ASSERT_TRUE (trace.waitFor (opened, [&] (const Line& l) { return l.instance == slot.tag && l.what == "exportState" && l.fields[1].getIntValue() > 0; }, 90000));
+    pumpFor (10000);
+
+    int captureId = 0;
+
+    for (const auto seconds : { 10.0, 60.0 })
+    {
+        ++captureId;
+        const auto start = slot.pressCaptureButton ("bench-" + juce::String (captureId) + "-start");
+        ASSERT_TRUE (start && start->what == "startCapture");
+
+        // Find the Stop button early; press it when the capture is that long, or for the longest,
+        // a second before it would stop by itself.
+        pumpFor (1500);
+        const auto button = slot.captureButton ("bench-" + juce::String (captureId) + "-capturing");
+        ASSERT_TRUE (button);
+        const auto pressAt = std::min (seconds, 59.0) * 1000.0;
+        quorlin::test::pumpUntil ([&] { return juce::Time::getMillisecondCounterHiRes() - start->ms > pressAt - 3000.0; }, 70000);
+        const auto when = juce::Time::getCurrentTime()
+                          + juce::RelativeTime::milliseconds ((juce::int64) (pressAt - (juce::Time::getMillisecondCounterHiRes() - start->ms)));
+
+        const auto from = trace.mark();
+        const auto stop = slot.clickCaptureButton (*button, when);
+        ASSERT_TRUE (stop && stop->what == "stopCapture");
+        const auto served = trace.waitFor (from, slot.tag, "capture.wav", 20000);
+        ASSERT_TRUE (served);
+        const auto exports = settledExports (from, slot.tag, captureId, 90000);
+        ASSERT_FALSE (exports.empty());
+        host->screen.shot ("bench-" + juce::String (captureId) + "-built");
+
+        // The fills screen hands over an export at once when a new loop arrives (none yet, or
+        // the old fill), and the selected fill's when its first batch is rendered.
+        const auto handed = trace.find (from, [&] (const Line& l) { return l.instance == slot.tag && l.what == "exportState" && l.ms > served->ms; });
+        ASSERT_TRUE (handed);
+        const auto playable = exports.front().ms;
+        const auto answerMs = served->fields[2].getDoubleValue();
+        const auto asked = served->ms - answerMs;
+        std::printf ("figure: %.0f s capture (%.2f s captured), Stop pressed -> selected fill playable: %.0f ms\n",
+                     seconds, served->fields[0].getDoubleValue(), playable - stop->ms);
+        std::printf ("  Stop -> page asks for capture.wav (capture-state tick, fetch)   %8.1f ms\n", asked - stop->ms);
+        std::printf ("  capture.wav answer on the native side (16-bit WAV)              %8.1f ms\n", answerMs);
+        std::printf ("  answer -> new loop handed to the fills screen (transfer,\n"
+                     "           decode, tempo, loop finding, excerpt)                  %8.1f ms\n", handed->ms - served->ms);
+        std::printf ("  -> selected fill playable, its export handed over (analysis,\n"
+                     "           first batch of 12 renders, phrase, export file)        %8.1f ms\n", playable - handed->ms);
+    }
+
+    EXPECT_TRUE (slot.close());
+}

@@ -1,0 +1,58 @@
+// The page's part of a finished capture before the fills screen gets it: decoding the
+// capture's 16-bit WAV at the 48 kHz working rate, finding the loop at the host's tempo and
+// cutting it out, on a 10-second and a 60-second stereo 44.1 kHz capture, in Node. The
+// in-host benchmark (tests/host/track-check.sh, TrackBench) times the whole road.
+// Run from web/: npm run bench:captureLoop
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { OfflineAudioContext } from 'node-web-audio-api';
+import { extractLoop } from '../engine/analysis/loopExcerpt.ts';
+import { findLoop } from '../engine/analysis/loopFinder.ts';
+
+const runs = 5;
+const sources = ['loop_amen_full', 'loop_breakbeat', 'loop_compus'].map((n) => `/usr/share/sonic-pi/samples/${n}.flac`);
+
+function median(values: number[]): number {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+async function timed<T>(task: () => Promise<T> | T): Promise<{ ms: number; result: T }> {
+  const start = performance.now();
+  const result = await task();
+  return { ms: performance.now() - start, result };
+}
+
+const dir = mkdtempSync(join(tmpdir(), 'quorlin-bench-'));
+try {
+  for (const seconds of [10, 60]) {
+    const file = join(dir, `capture-${seconds}.wav`);
+    execFileSync('sox', ['-G', ...sources, '-r', '44100', '-c', '2', '-b', '16', file, 'repeat', '20', 'trim', '0', String(seconds)], {
+      stdio: 'ignore',
+    });
+    const bytes = readFileSync(file);
+    const decodes: number[] = [];
+    const finds: number[] = [];
+    const cuts: number[] = [];
+    let bars = 0;
+    for (let i = 0; i < runs; i++) {
+      const copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+      const decoded = await timed(() => new OfflineAudioContext(2, 1, 48000).decodeAudioData(copy));
+      const found = await timed(() => findLoop(decoded.result, 105));
+      const loop = found.result;
+      const cut = await timed(() => (loop ? extractLoop(decoded.result, loop.startSec, loop.endSec) : decoded.result));
+      decodes.push(decoded.ms);
+      finds.push(found.ms);
+      cuts.push(cut.ms);
+      bars = loop?.bars ?? 0;
+    }
+    console.log(`${seconds} s capture, 44.1 kHz stereo 16-bit (medians of ${runs}):`);
+    console.log(`  decode at 48 kHz   ${median(decodes).toFixed(1).padStart(8)} ms`);
+    console.log(`  findLoop (105 BPM) ${median(finds).toFixed(1).padStart(8)} ms  (${bars} bars)`);
+    console.log(`  extractLoop        ${median(cuts).toFixed(1).padStart(8)} ms`);
+  }
+} finally {
+  rmSync(dir, { recursive: true, force: true });
+}
