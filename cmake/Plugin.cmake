@@ -14,10 +14,12 @@ juce_add_plugin(Quorlin
     COPY_PLUGIN_AFTER_BUILD FALSE
     VST3_CATEGORIES Fx Analyzer Tools)
 
+find_package(X11 REQUIRED)
+
 target_sources(Quorlin PRIVATE
     plugin/HalyardProcessor.cpp
     plugin/HalyardSourceRecord.cpp
-    plugin/StateStreamCheck.cpp
+    plugin/StateStreamReader.cpp
     editor/HalyardEditor.cpp
     editor/ResourceProvider.cpp
     editor/CatalogueProxy.cpp
@@ -27,6 +29,9 @@ target_sources(Quorlin PRIVATE
     editor/ExportFiles.cpp
     editor/DragBar.cpp
     editor/DesktopActions.cpp
+    editor/UserFolders.cpp
+    editor/DragSelection.cpp
+    editor/PageFileDrop.cpp
     platform/webview/WebBrowserComponent.cpp)
 
 target_include_directories(Quorlin PUBLIC "${CMAKE_SOURCE_DIR}")
@@ -44,6 +49,7 @@ target_link_libraries(Quorlin
     PRIVATE
         juce::juce_audio_utils
         juce::juce_gui_extra
+        X11::X11
     PUBLIC
         PkgConfig::JuceSystemCodecs
         PkgConfig::Curl

@@ -1,7 +1,31 @@
 #include "editor/DesktopActions.h"
+#include "editor/DragSelection.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace
 {
+// The desktop's opener gets the address as one argument, never inside a shell command line.
+// setsid -f detaches it at once, so nothing is left to reap when the browser outlives us.
+void openWithDesktop (const juce::String& address)
+{
+    const juce::StringArray words { "setsid", "-f", "xdg-open", address };
+    std::vector<char*> argv;
+
+    for (const auto& word : words)
+        argv.push_back (const_cast<char*> (word.toRawUTF8()));
+
+    argv.push_back (nullptr);
+
+    pid_t pid = 0;
+
+    if (::posix_spawnp (&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0)
+        ::waitpid (pid, nullptr, 0);
+}
+
 DesktopActions frameworkActions()
 {
     return {
@@ -13,9 +37,10 @@ DesktopActions frameworkActions()
                                   { onResult (c.getResult()); });
             return chooser;
         },
-        [] (const juce::URL& url) { url.launchInDefaultBrowser(); },
+        openWithDesktop,
         [] (const juce::StringArray& files, juce::Component* source, std::function<void()> onFinished)
-        { return juce::DragAndDropContainer::performExternalDragDropOfFiles (files, false, source, std::move (onFinished)); }
+        { return juce::DragAndDropContainer::performExternalDragDropOfFiles (files, false, source, std::move (onFinished)); },
+        releaseDragSelection
     };
 }
 

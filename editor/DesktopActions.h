@@ -17,10 +17,14 @@ struct DesktopActions
     std::function<std::unique_ptr<juce::FileChooser> (const juce::String& title, const juce::File& proposed,
                                                       const juce::String& pattern, int flags, SaveDialogResult)> openSaveDialog;
 
-    std::function<void (const juce::URL&)> openInBrowser;
+    std::function<void (const juce::String& address)> openInBrowser;
 
     /** False when no drag could start; onFinished is then never called. */
     std::function<bool (const juce::StringArray& files, juce::Component* source, std::function<void()> onFinished)> startFileDrag;
+
+    /** Ends a file drag whose target took the drop but never said it was done; its onFinished
+        may still be called afterwards. */
+    std::function<void()> abandonFileDrag;
 
     /** The actions in force: the framework's own unless a ScopedOverride is alive. */
     static const DesktopActions& current();

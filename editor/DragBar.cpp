@@ -78,10 +78,10 @@ void HalyardEditor::DragBar::mouseDrag (const juce::MouseEvent& e)
     const auto started = DesktopActions::current().startFileDrag (
         juce::StringArray (file.getFullPathName()),
         this,
-        [safe = SafePointer<DragBar> (this)]
+        [safe = SafePointer<DragBar> (this), drag = ++dragSerial]
         {
             if (safe != nullptr)
-                safe->dragFinished();
+                safe->dragFinished (drag);
         });
 
     // A drag that never started reports no end either; without this the strip would stay locked.
@@ -89,9 +89,24 @@ void HalyardEditor::DragBar::mouseDrag (const juce::MouseEvent& e)
         dragging = false;
 }
 
-void HalyardEditor::DragBar::dragFinished()
+void HalyardEditor::DragBar::dragFinished (int drag)
 {
+    // An abandoned drag may still report its end; it must not free the strip during a newer one.
+    if (drag == dragSerial)
+        dragging = false;
+}
+
+void HalyardEditor::DragBar::mouseDown (const juce::MouseEvent&)
+{
+    // The button went up since the last drag began, so that drag is over for the user even if
+    // its target took the drop and never answered. Left open, the framework would carry the
+    // old file into whatever window this new gesture ends over.
+    if (! dragging)
+        return;
+
     dragging = false;
+    ++dragSerial;
+    DesktopActions::current().abandonFileDrag();
 }
 
 void HalyardEditor::DragBar::mouseUp (const juce::MouseEvent& e)

@@ -1,5 +1,6 @@
 #include "editor/HalyardEditor.h"
 #include "editor/DesktopActions.h"
+#include "editor/UserFolders.h"
 
 namespace
 {
@@ -24,6 +25,12 @@ void saveDialogResult (const juce::File& result, const juce::String& base64)
 }
 } // namespace
 
+juce::File HalyardEditor::dragFolder()
+{
+    // Private to the user and kept across sessions: a host may read a dropped file long after the drop.
+    return userFolders::privateFolder (userFolders::cacheHome().getChildFile ("Halyard"));
+}
+
 juce::File HalyardEditor::writeExportToTempFile (const juce::String& filename, const juce::String& base64)
 {
     juce::MemoryOutputStream decoded;
@@ -32,17 +39,18 @@ juce::File HalyardEditor::writeExportToTempFile (const juce::String& filename, c
         return {};
 
     const auto name = juce::File::createLegalFileName (filename);
+    const auto folder = dragFolder();
 
-    if (! staysInFolder (name))
+    if (! staysInFolder (name) || folder == juce::File())
         return {};
-
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Halyard");
-    folder.createDirectory();
 
     const auto file = folder.getChildFile (name);
     file.deleteFile();
-    file.replaceWithData (decoded.getData(), decoded.getDataSize());
-    return file;
+
+    // A failed write must not hand the host an older file of the same name.
+    const auto written = decoded.getDataSize() > 0 ? file.replaceWithData (decoded.getData(), decoded.getDataSize())
+                                                   : file.create().wasOk();
+    return written && file.existsAsFile() ? file : juce::File();
 }
 
 void HalyardEditor::saveExportWithChooser()
@@ -50,9 +58,11 @@ void HalyardEditor::saveExportWithChooser()
     if (exportBase64.isEmpty())
         return;
 
-    const auto name = exportFilename.isNotEmpty() ? exportFilename : juce::String ("groove.mid");
+    // The proposal is a name inside the Desktop folder, never a path out of it.
+    const auto legal = juce::File::createLegalFileName (exportFilename);
+    const auto name = staysInFolder (legal) ? legal : juce::String ("groove.mid");
     const auto pattern = "*" + name.fromLastOccurrenceOf (".", true, false);
-    const auto proposed = juce::File::getSpecialLocation (juce::File::userDesktopDirectory).getChildFile (name);
+    const auto proposed = userFolders::desktopOrHome().getChildFile (name);
 
     // The old chooser goes first, and its callback with it, so an older dialog writes nothing.
     fileChooser.reset();
@@ -64,7 +74,7 @@ void HalyardEditor::saveExportWithChooser()
 
 void HalyardEditor::writeDownload (const juce::MemoryBlock& bytes, const juce::String& name)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Downloads");
+    const auto folder = userFolders::userDirectory ("DOWNLOAD", "Downloads");
 
     if (bytes.isEmpty() || ! folder.isDirectory() || ! staysInFolder (name))
         return;

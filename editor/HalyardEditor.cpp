@@ -1,4 +1,5 @@
 #include "editor/HalyardEditor.h"
+#include "editor/UserFolders.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
@@ -10,7 +11,7 @@ HalyardEditor::HalyardEditor (HalyardProcessor& p)
       dragBar (*this)
 {
     // Kept for every window and every run, so the page's local storage persists.
-    const auto profileFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+    const auto profileFolder = userFolders::dataHome()
                                    .getChildFile ("Ostwick")
                                    .getChildFile (juce::String (JucePlugin_Name).removeCharacters (" ."));
 
@@ -21,6 +22,7 @@ HalyardEditor::HalyardEditor (HalyardProcessor& p)
                              .withUserDataFolder (profileFolder);
 
     webView = std::make_unique<WebBrowser> (options);
+    fileDrop = std::make_unique<PageFileDrop> (*webView);
     addAndMakeVisible (*webView);
     webView->goToURL (WebBrowser::getResourceProviderRoot());
 
@@ -46,4 +48,19 @@ void HalyardEditor::resized()
     const auto bar = juce::jmin (getHeight(), 34);
     dragBar.setBounds (0, getHeight() - bar, getWidth(), bar);
     webView->setBounds (0, 0, getWidth(), getHeight() - bar);
+}
+
+void HalyardEditor::fileDragEnter (const juce::StringArray&, int, int)
+{
+    fileDrop->dragEntered();
+}
+
+void HalyardEditor::fileDragExit (const juce::StringArray&)
+{
+    fileDrop->dragExited();
+}
+
+void HalyardEditor::filesDropped (const juce::StringArray& files, int, int)
+{
+    fileDrop->dropped (files);
 }

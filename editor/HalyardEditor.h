@@ -1,11 +1,13 @@
 #pragma once
 
 #include "plugin/HalyardProcessor.h"
+#include "editor/PageFileDrop.h"
 #include "platform/webview/WebBrowserComponent.h"
 
 #include <optional>
 
 class HalyardEditor : public juce::AudioProcessorEditor,
+                      public juce::FileDragAndDropTarget,
                       private juce::Timer
 {
 public:
@@ -16,6 +18,12 @@ public:
 
     void resized() override;
 
+    // Files dragged in from the desktop go to the page.
+    bool isInterestedInFileDrag (const juce::StringArray&) override { return true; }
+    void fileDragEnter (const juce::StringArray&, int, int) override;
+    void fileDragExit (const juce::StringArray&) override;
+    void filesDropped (const juce::StringArray& files, int, int) override;
+
     /** Answers one request of the page below the provider root. */
     std::optional<WebBrowser::Resource> provideResource (const juce::String& url);
 
@@ -25,7 +33,11 @@ public:
     /** Sends the capture state to the page as "hyFromNative". */
     void sendCaptureState();
 
-    /** The drag file for the current export, or an empty file when the text does not decode. */
+    /** The user's private folder for drag files, or the empty file when it is not safe to use. */
+    static juce::File dragFolder();
+
+    /** The drag file for the current export, or an empty file when the text does not decode
+        or the file could not be written. */
     juce::File writeExportToTempFile (const juce::String& filename, const juce::String& base64);
 
     /** Opens the "Save groove" dialog for the current export. */
@@ -41,17 +53,19 @@ public:
 
         void mouseEnter (const juce::MouseEvent&) override;
         void mouseExit (const juce::MouseEvent&) override;
+        void mouseDown (const juce::MouseEvent&) override;
         void mouseDrag (const juce::MouseEvent&) override;
         void mouseUp (const juce::MouseEvent&) override;
         void paint (juce::Graphics&) override;
 
     private:
         bool isReady() const;
-        void dragFinished();
+        void dragFinished (int drag);
 
         HalyardEditor& owner;
         bool hovering = false;
         bool dragging = false;
+        int dragSerial = 0;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DragBar)
     };
@@ -64,6 +78,7 @@ private:
     HalyardProcessor& processorRef;
     SourceSnapshot restoreSnapshot;
     std::unique_ptr<WebBrowser> webView;
+    std::unique_ptr<PageFileDrop> fileDrop;
     std::unique_ptr<juce::FileChooser> fileChooser;
     DragBar dragBar;
     juce::String exportFilename;

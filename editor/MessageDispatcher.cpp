@@ -60,7 +60,7 @@ void HalyardEditor::handleNativeMessage (juce::var message)
         const auto url = text ("url", {});
 
         if (url.startsWith ("https://"))
-            DesktopActions::current().openInBrowser (juce::URL (url));
+            DesktopActions::current().openInBrowser (url);
     }
     else if (type == "startCapture")
     {

@@ -43,6 +43,9 @@ std::optional<HalyardEditor::WebBrowser::Resource> HalyardEditor::provideResourc
     if (path.isEmpty())
         path = "plugin.html";
 
+    if (path.startsWith (PageFileDrop::folder))
+        return fileDrop != nullptr ? fileDrop->provide (path) : std::nullopt;
+
     if (path.startsWith ("orrestapi/"))
         return CatalogueProxy().fetch (path, query);
 

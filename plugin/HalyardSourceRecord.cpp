@@ -1,5 +1,5 @@
 #include "plugin/HalyardProcessor.h"
-#include "plugin/StateStreamCheck.h"
+#include "plugin/StateStreamReader.h"
 
 namespace
 {
@@ -63,15 +63,9 @@ void HalyardProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
-    const auto size = static_cast<size_t> (sizeInBytes);
-
-    // The framework's reader trusts the counts in the stream; a damaged block could make it
-    // spin, over-allocate or recurse without end, so such a block is treated as unreadable.
-    if (! isPlausibleTreeStream (data, size))
-        return;
-
-    juce::MemoryInputStream stream (data, size, false);
-    const auto tree = juce::ValueTree::readFromStream (stream);
+    // The framework's reader trusts the counts and sizes in the stream; a damaged or hostile
+    // block could make it recurse, allocate or read without end, so our own reader reads it.
+    const auto tree = readStateTree (data, static_cast<size_t> (sizeInBytes));
 
     if (! tree.isValid())
         return;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds every configuration (release, AddressSanitizer with UndefinedBehaviorSanitizer,
-# ThreadSanitizer) and runs every test; ends with "N passed, M failed".
+# ThreadSanitizer, and the fuzz targets under both of the first two sanitizers) and runs every
+# test, the fuzz targets' stored inputs and a short fuzzing run of each among them; ends with
+# "N passed, M failed".
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh || exit 1
@@ -17,7 +19,7 @@ count_ctest() { # adds ctest's summary of one build to the totals
 # Undefined behaviour fails the test it happens in, rather than only printing a line.
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-for config in release asan tsan; do
+for config in release asan tsan fuzz; do
     echo "== build ($config)"
     if bash scripts/build.sh "$config"; then
         echo "== native tests ($config)"

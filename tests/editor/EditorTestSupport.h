@@ -56,6 +56,7 @@ namespace quorlin::test
         juce::StringArray openedUrls;
         std::vector<juce::StringArray> drags;
         std::vector<std::function<void()>> dragEnds;
+        int abandonedDrags = 0;
         bool dragsStart = true;
 
         DesktopActions::ScopedOverride scope { DesktopActions {
@@ -65,13 +66,14 @@ namespace quorlin::test
                 dialogs.push_back ({ title, proposed, pattern, flags, std::move (finish) });
                 return std::make_unique<juce::FileChooser> (title, proposed, pattern);
             },
-            [this] (const juce::URL& url) { openedUrls.add (url.toString (true)); },
+            [this] (const juce::String& address) { openedUrls.add (address); },
             [this] (const juce::StringArray& files, juce::Component*, std::function<void()> onFinished)
             {
                 drags.push_back (files);
                 dragEnds.push_back (std::move (onFinished));
                 return dragsStart;
-            } } };
+            },
+            [this] { ++abandonedDrags; } } };
     };
 
     /** Points an environment variable elsewhere for the lifetime of the object. */
@@ -99,7 +101,8 @@ namespace quorlin::test
         std::optional<juce::String> previous;
     };
 
-    /** A fresh folder that stands in for the home and temporary folders, removed afterwards. */
+    /** A fresh folder that stands in for the home and temporary folders, removed afterwards.
+        The XDG base folders are left unset (empty), so every place derives from the home. */
     struct ScratchHome
     {
         juce::TemporaryFile holder;
@@ -107,9 +110,21 @@ namespace quorlin::test
         bool created = root.createDirectory().wasOk();
         ScopedEnvironment home { "HOME", root.getFullPathName() };
         ScopedEnvironment temp { "TMPDIR", root.getChildFile ("tmp").getFullPathName() };
+        ScopedEnvironment config { "XDG_CONFIG_HOME", {} };
+        ScopedEnvironment cache { "XDG_CACHE_HOME", {} };
+        ScopedEnvironment data { "XDG_DATA_HOME", {} };
 
         juce::File downloads() const { return root.getChildFile ("Downloads"); }
-        juce::File dragFolder() const { return root.getChildFile ("tmp").getChildFile ("Halyard"); }
+        juce::File desktop() const { return root.getChildFile ("Desktop"); }
+        juce::File dragFolder() const { return root.getChildFile (".cache/Halyard"); }
+
+        /** Writes the user-dirs file that names the desktop's own folders. */
+        void nameUserDirs (const juce::String& lines) const
+        {
+            const auto file = root.getChildFile (".config/user-dirs.dirs");
+            file.getParentDirectory().createDirectory();
+            file.replaceWithText (lines, false, false, "\n");
+        }
 
         ~ScratchHome() { root.deleteRecursively(); }
     };

@@ -47,7 +47,7 @@ TEST (EditorWindow, BuildsItsWebViewWithTheBridgeTheProviderAndAKeptProfile)
     ASSERT_EQ (rig.options->getEventListeners().size(), 1u);
     EXPECT_EQ (rig.options->getEventListeners()[0].first.toString(), "hyToNative");
 
-    EXPECT_EQ (rig.options->getUserDataFolder(), rig.home.root.getChildFile ("tmp/Ostwick/Quorlin"));
+    EXPECT_EQ (rig.options->getUserDataFolder(), rig.home.root.getChildFile (".local/share/Ostwick/Quorlin"));
     EXPECT_EQ (rig.urls, juce::StringArray { WebBrowserComponent::getResourceProviderRoot() });
 }
 

@@ -1,5 +1,7 @@
 #include "EditorTestSupport.h"
 
+#include <sys/stat.h>
+
 using namespace quorlin::test;
 
 namespace
@@ -31,6 +33,12 @@ struct ExportRig : EditorRig
 juce::MemoryBlock bytesOf (const juce::String& text)
 {
     return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+}
+
+unsigned modeOf (const juce::File& f)
+{
+    struct stat info {};
+    return ::stat (f.getFullPathName().toRawUTF8(), &info) == 0 ? (info.st_mode & 0777u) : 0u;
 }
 
 TEST (ExportFiles, DownloadsTakeTheFirstFreeName)
@@ -76,6 +84,31 @@ TEST (ExportFiles, DownloadsWriteNothingWithoutBytesFolderOrUsableName)
     EXPECT_EQ (rig.home.root.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "nothing beside Downloads";
 }
 
+TEST (ExportFiles, DownloadsGoWhereTheUserDirsFileSays)
+{
+    ExportRig rig;
+    const auto named = rig.home.root.getChildFile ("Incoming files");
+    ASSERT_TRUE (named.createDirectory());
+    ASSERT_TRUE (rig.home.downloads().createDirectory());
+
+    rig.home.nameUserDirs ("# written by the desktop\n"
+                           "XDG_DOWNLOAD_DIR=\"$HOME/Elsewhere\"\n"
+                           "XDG_DOWNLOAD_DIR=\"$HOME/Incoming files\"\n"
+                           "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n");
+    HalyardEditor::writeDownload (bytesOf ("named"), "a.wav");
+    EXPECT_EQ (contentsOf (named.getChildFile ("a.wav")), "named") << "the last assignment wins";
+
+    rig.home.nameUserDirs ("XDG_DOWNLOAD_DIR=\"" + named.getFullPathName() + "\"\n");
+    HalyardEditor::writeDownload (bytesOf ("absolute"), "b.wav");
+    EXPECT_EQ (contentsOf (named.getChildFile ("b.wav")), "absolute");
+
+    // Only "$HOME/…" and absolute paths count: anything else falls back to ~/Downloads.
+    rig.home.nameUserDirs ("XDG_DOWNLOAD_DIR=\"$(touch " + rig.home.root.getChildFile ("ran").getFullPathName() + ")\"\n");
+    HalyardEditor::writeDownload (bytesOf ("fallback"), "c.wav");
+    EXPECT_EQ (contentsOf (rig.home.downloads().getChildFile ("c.wav")), "fallback");
+    EXPECT_FALSE (rig.home.root.getChildFile ("ran").exists());
+}
+
 TEST (ExportFiles, DragFilesGoToTheDragFolderUnderTheirLegalName)
 {
     ExportRig rig;
@@ -83,19 +116,57 @@ TEST (ExportFiles, DragFilesGoToTheDragFolderUnderTheirLegalName)
     const auto first = rig.editor->writeExportToTempFile ("a:b?.wav", base64Of ("one"));
     EXPECT_EQ (first, rig.home.dragFolder().getChildFile ("ab.wav"));
     EXPECT_EQ (contentsOf (first), "one");
+    EXPECT_EQ (modeOf (first.getParentDirectory()), 0700) << "the drag folder is the user's alone";
 
     const auto second = rig.editor->writeExportToTempFile ("a:b?.wav", base64Of ("two"));
     EXPECT_EQ (second, first);
     EXPECT_EQ (contentsOf (second), "two");
 
+    const auto longName = juce::String::repeatedString ("x", 200);
+    const std::pair<juce::String, juce::String> legalNames[] {
+        { "\"#@,;:<>*^|?\\/take.wav", "take.wav" },
+        { longName + ".wav", longName.substring (0, 124) + ".wav" },
+        { longName + ".averylongext", longName.substring (0, 128) },
+    };
+
+    for (const auto& [name, legal] : legalNames)
+        EXPECT_EQ (rig.editor->writeExportToTempFile (name, base64Of ("x")).getFileName(), legal) << name;
+
     for (const auto& [name, base64] : { std::pair<const char*, juce::String> { "bad.wav", "not base64!" },
                                         { "cut.wav", "QUJ" },
+                                        { "", base64Of ("x") },
+                                        { ".", base64Of ("x") },
                                         { "..", base64Of ("x") },
                                         { "~home.wav", base64Of ("x") },
                                         { "?", base64Of ("x") } })
         EXPECT_EQ (rig.editor->writeExportToTempFile (name, base64), juce::File()) << name;
 
-    EXPECT_EQ (rig.home.dragFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    EXPECT_EQ (rig.home.dragFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 4);
+}
+
+TEST (ExportFiles, AFailedDragFileWriteOffersNoFile)
+{
+    ExportRig rig;
+    ASSERT_NE (rig.editor->writeExportToTempFile ("take.wav", base64Of ("old")), juce::File());
+
+    // Something that cannot be replaced stands where the file would go.
+    const auto blocked = rig.home.dragFolder().getChildFile ("blocked.wav");
+    ASSERT_TRUE (blocked.getChildFile ("inside").create());
+    EXPECT_EQ (rig.editor->writeExportToTempFile ("blocked.wav", base64Of ("new")), juce::File());
+}
+
+TEST (ExportFiles, APlantedLinkInPlaceOfTheDragFolderIsNotFollowed)
+{
+    ExportRig rig;
+    const auto elsewhere = rig.home.root.getChildFile ("elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    ASSERT_TRUE (rig.home.dragFolder().getParentDirectory().createDirectory());
+    ASSERT_TRUE (elsewhere.createSymbolicLink (rig.home.dragFolder(), false));
+    const auto mode = modeOf (elsewhere);
+
+    EXPECT_EQ (rig.editor->writeExportToTempFile ("take.wav", base64Of ("x")), juce::File());
+    EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_EQ (modeOf (elsewhere), mode) << "left as it was";
 }
 
 struct DialogCase
@@ -112,21 +183,41 @@ TEST (ExportFiles, SaveDialogProposesTheExportOnTheDesktop)
         { "", "groove.mid", "*.mid" },
         { "groove", "groove", "*groove" },
         { "a.b.wav", "a.b.wav", "*.wav" },
+        { "../../.bashrc", ".....bashrc", "*.bashrc" },
+        { "sub/take?.mid", "subtake.mid", "*.mid" },
+        { "..", "groove.mid", "*.mid" },
+        { "~", "groove.mid", "*.mid" },
     };
 
     for (const auto& c : cases)
     {
         ExportRig rig;
+        ASSERT_TRUE (rig.home.desktop().createDirectory());
         rig.setExport (c.filename, base64Of ("bytes"));
         rig.editor->saveExportWithChooser();
 
         ASSERT_EQ (rig.desktop.dialogs.size(), 1u) << c.filename;
         const auto& dialog = rig.desktop.dialogs[0];
         EXPECT_EQ (dialog.title, "Save groove");
-        EXPECT_EQ (dialog.proposed, juce::File::getSpecialLocation (juce::File::userDesktopDirectory).getChildFile (c.proposed));
+        EXPECT_EQ (dialog.proposed.getFullPathName(), rig.home.desktop().getChildFile (c.proposed).getFullPathName()) << c.filename;
         EXPECT_EQ (dialog.pattern, c.pattern);
         EXPECT_EQ (dialog.flags, juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles);
     }
+}
+
+TEST (ExportFiles, SaveDialogStartsOnTheDesktopTheUserDirsFileNamesElseAtHome)
+{
+    ExportRig rig;
+    rig.setExport ("take.wav", base64Of ("bytes"));
+
+    rig.editor->saveExportWithChooser();
+    EXPECT_EQ (rig.desktop.dialogs.back().proposed, rig.home.root.getChildFile ("take.wav")) << "no Desktop folder";
+
+    const auto named = rig.home.root.getChildFile ("Schreibtisch");
+    ASSERT_TRUE (named.createDirectory());
+    rig.home.nameUserDirs ("XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+    rig.editor->saveExportWithChooser();
+    EXPECT_EQ (rig.desktop.dialogs.back().proposed, named.getChildFile ("take.wav"));
 }
 
 TEST (ExportFiles, SaveDialogWritesTheExportOfItsOwnLaunch)
@@ -206,32 +297,175 @@ TEST (DragBar, NoDragForUndecodableExportsOrADragThatCannotStart)
     EXPECT_EQ (rig.desktop.drags.size(), 2u) << "a drag that never started leaves the strip free";
 }
 
-TEST (DragBar, LookAndCursorFollowReadiness)
+TEST (DragBar, ATargetThatNeverAnswersLocksTheStripOnlyUntilTheNextPress)
+{
+    ExportRig rig;
+    auto& bar = rig.bar();
+    rig.setExport ("x.wav", base64Of ("audio"));
+
+    bar.mouseDown (rig.mouseAt (0, 0));
+    EXPECT_EQ (rig.desktop.abandonedDrags, 0) << "no drag to give up";
+
+    bar.mouseDrag (rig.mouseAt (0, 8));
+    bar.mouseUp (rig.mouseAt (0, 8));
+    bar.mouseDown (rig.mouseAt (0, 0));
+    EXPECT_EQ (rig.desktop.abandonedDrags, 1);
+
+    bar.mouseDrag (rig.mouseAt (0, 8));
+    ASSERT_EQ (rig.desktop.drags.size(), 2u) << "the next press starts afresh";
+
+    rig.desktop.dragEnds[0]();
+    bar.mouseDrag (rig.mouseAt (0, 9));
+    EXPECT_EQ (rig.desktop.drags.size(), 2u) << "the abandoned drag's late end does not free the new one";
+
+    rig.desktop.dragEnds[1]();
+    bar.mouseDrag (rig.mouseAt (0, 9));
+    EXPECT_EQ (rig.desktop.drags.size(), 3u);
+}
+
+struct Paint
+{
+    juce::Image image;
+
+    juce::Colour at (int x, int y) const { return image.getPixelAt (x, y); }
+
+    /** Pixels of the text box that differ from the strip's background. */
+    std::vector<juce::Point<int>> ink (juce::Colour background) const
+    {
+        std::vector<juce::Point<int>> found;
+
+        for (int y = 1; y < image.getHeight() - 1; ++y)
+            for (int x = 34; x < image.getWidth() - 1; ++x)
+                if (at (x, y) != background)
+                    found.push_back ({ x, y });
+
+        return found;
+    }
+};
+
+Paint paintOf (HalyardEditor::DragBar& bar)
+{
+    juce::Image image (juce::Image::ARGB, bar.getWidth(), bar.getHeight(), true);
+    juce::Graphics g (image);
+    bar.paint (g);
+    return { image };
+}
+
+void expectNear (juce::Colour actual, juce::Colour expected, const std::string& what)
+{
+    const auto near = [] (juce::uint8 a, juce::uint8 b) { return std::abs ((int) a - (int) b) <= 2; };
+    EXPECT_TRUE (near (actual.getRed(), expected.getRed()) && near (actual.getGreen(), expected.getGreen())
+                 && near (actual.getBlue(), expected.getBlue()) && actual.getAlpha() == 255)
+        << what << ": " << actual.toDisplayString (true) << " instead of " << expected.toDisplayString (true);
+}
+
+struct LookCase
+{
+    const char* state;
+    bool ready, hovering;
+    juce::uint32 background;
+    juce::uint8 outlineAlpha, gripAlpha;
+    juce::uint32 text;
+    bool dragCursor;
+};
+
+TEST (DragBar, PaintsEachStateInItsColours)
+{
+    const juce::Colour base (0xff141210);
+    const juce::Colour washed = base.overlaidWith (juce::Colour (0x14e0a43b));
+    const LookCase cases[] {
+        { "not ready", false, false, base.getARGB(), 31, 46, 0x66ede6da, false },
+        { "not ready, hovered", false, true, base.getARGB(), 31, 46, 0x66ede6da, false },
+        { "ready", true, false, base.getARGB(), 89, 140, 0xffe0a43b, true },
+        { "ready, hovered", true, true, washed.getARGB(), 178, 230, 0xffe0a43b, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        ExportRig rig;
+        auto& bar = rig.bar();
+        bar.setSize (400, 34);
+        rig.setExport ("Loop - Tape.wav", c.ready ? base64Of ("audio") : juce::String());
+
+        if (c.hovering)
+            bar.mouseEnter (rig.mouseAt (0, 0));
+
+        const auto look = paintOf (bar);
+        const juce::Colour background (c.background);
+        const auto goldAt = [&background] (juce::uint8 alpha) { return background.overlaidWith (juce::Colour (0xe0a43b).withAlpha (alpha)); };
+
+        expectNear (look.at (200, 5), background, std::string (c.state) + " background");
+        for (const auto& [x, y] : { std::pair { 0, 17 }, { 399, 17 }, { 200, 0 }, { 200, 33 } })
+            expectNear (look.at (x, y), goldAt (c.outlineAlpha), std::string (c.state) + " outline");
+        for (const auto x : { 14, 20 })
+            for (const auto y : { 10, 17, 24 })
+                expectNear (look.at (x, y), goldAt (c.gripAlpha), std::string (c.state) + " grip");
+        expectNear (look.at (17, 17), background, std::string (c.state) + " between the grip's columns");
+
+        // The strongest ink of the text is its colour at full coverage.
+        const auto text = background.overlaidWith (juce::Colour (c.text));
+        const auto ink = look.ink (background);
+        ASSERT_FALSE (ink.empty()) << c.state;
+        const auto strongest = *std::max_element (ink.begin(), ink.end(), [&look, &background] (auto a, auto b)
+        {
+            const auto distance = [&background] (juce::Colour p) { return std::abs (p.getRed() - background.getRed()) + std::abs (p.getGreen() - background.getGreen()); };
+            return distance (look.at (a.x, a.y)) < distance (look.at (b.x, b.y));
+        });
+        expectNear (look.at (strongest.x, strongest.y), text, std::string (c.state) + " text");
+
+        EXPECT_EQ (bar.getMouseCursor() == juce::MouseCursor::DraggingHandCursor, c.dragCursor) << c.state;
+    }
+}
+
+TEST (DragBar, KeepsItsLookWhenADragEndsUntilTheNextRepaint)
 {
     ExportRig rig;
     auto& bar = rig.bar();
     bar.setSize (400, 34);
+    rig.setExport ("Loop - Tape.wav", base64Of ("audio"));
+    bar.mouseEnter (rig.mouseAt (0, 0));
+    const auto before = paintOf (bar);
 
-    const auto render = [&bar]
+    bar.mouseDrag (rig.mouseAt (0, 8));
+    ASSERT_EQ (rig.desktop.drags.size(), 1u);
+    rig.desktop.dragEnds[0]();
+
+    const auto after = paintOf (bar);
+    for (int y = 0; y < 34; ++y)
+        for (int x = 0; x < 400; ++x)
+            ASSERT_EQ (after.at (x, y), before.at (x, y)) << x << ", " << y;
+}
+
+TEST (DragBar, CutsALongNameWithAnEllipsisAndDrawsNoTextWhenNarrow)
+{
+    ExportRig rig;
+    auto& bar = rig.bar();
+    const juce::Colour background (0xff141210);
+
+    // The last glyph drawn: a dot on the baseline is short, a letter is tall.
+    const auto lastGlyphHeight = [&] (const juce::String& name)
     {
-        juce::Image image (juce::Image::ARGB, bar.getWidth(), bar.getHeight(), true);
-        juce::Graphics g (image);
-        bar.paint (g);
-        return image;
+        bar.setSize (300, 34);
+        rig.setExport (name, base64Of ("audio"));
+        const auto ink = paintOf (bar).ink (background);
+        const auto right = std::max_element (ink.begin(), ink.end(), [] (auto a, auto b) { return a.x < b.x; })->x;
+        int top = 34, bottom = 0;
+        for (const auto& p : ink)
+            if (p.x >= right - 1)
+                top = std::min (top, p.y), bottom = std::max (bottom, p.y);
+        return bottom - top + 1;
     };
 
-    auto idle = render();
-    EXPECT_EQ (idle.getPixelAt (200, 2).getARGB(), 0xff141210u);
-    EXPECT_TRUE (bar.getMouseCursor() == juce::MouseCursor::NormalCursor);
+    EXPECT_GT (lastGlyphHeight ("take.wav"), 3) << "the whole text ends in \"save\"";
+    EXPECT_LE (lastGlyphHeight (juce::String::repeatedString ("W", 80) + ".wav"), 3) << "an ellipsis";
 
-    bar.mouseEnter (rig.mouseAt (0, 0));
-    EXPECT_EQ (render().getPixelAt (200, 2).getARGB(), 0xff141210u) << "hovering an idle strip changes nothing";
-
-    rig.setExport ("Loop - Tape.wav", base64Of ("audio"));
-    EXPECT_NE (render().getPixelAt (200, 2).getARGB(), 0xff141210u) << "the hover wash";
-    EXPECT_TRUE (bar.getMouseCursor() == juce::MouseCursor::DraggingHandCursor);
-
-    bar.mouseExit (rig.mouseAt (0, 0));
-    EXPECT_EQ (render().getPixelAt (200, 2).getARGB(), 0xff141210u);
+    for (const auto width : { 46, 20 })
+    {
+        bar.setSize (width, 34);
+        const auto look = paintOf (bar);
+        EXPECT_TRUE (look.ink (background).empty()) << width;
+        expectNear (look.at (14, 17), background.overlaidWith (juce::Colour (0xe0a43b).withAlpha ((juce::uint8) 140)), "grip");
+        expectNear (look.at (0, 17), background.overlaidWith (juce::Colour (0xe0a43b).withAlpha ((juce::uint8) 89)), "outline");
+    }
 }
 } // namespace

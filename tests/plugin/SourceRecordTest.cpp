@@ -257,16 +257,52 @@ TEST (UnreadableState, NullOrNegativeSizedBlocksAreIgnored)
     expectFilled (p.getSourceSnapshot());
 }
 
-TEST (StateReading, TruncatedLoopBytesKeepWhatArrived)
+TEST (UnreadableState, TruncatedStateLeavesTheRecordAsItWas)
 {
     HalyardProcessor source;
-    fill (source);
+    source.setSourceAudio ("Cut short", 100.0, false, randomBytes (1000, 3));
     auto block = saved (source);
-    block.setSize (block.getSize() - 100); // the stream ends with one byte of child count
+    block.setSize (block.getSize() - 100);
 
     HalyardProcessor target;
+    fill (target);
     restore (target, block);
-    const auto s = target.getSourceSnapshot();
-    EXPECT_EQ (s.name, "Brush loop");
-    EXPECT_EQ (s.wav.getSize(), 901u);
+    expectFilled (target.getSourceSnapshot());
 }
+
+namespace
+{
+    std::vector<uint8_t> fromHex (const std::string& hex)
+    {
+        std::vector<uint8_t> bytes;
+        for (size_t i = 0; i + 1 < hex.size(); i += 2)
+            bytes.push_back ((uint8_t) std::stoi (hex.substr (i, 2), nullptr, 16));
+        return bytes;
+    }
+
+    std::vector<uint8_t> operator+ (std::vector<uint8_t> a, const std::vector<uint8_t>& b)
+    {
+        a.insert (a.end(), b.begin(), b.end());
+        return a;
+    }
+
+    std::vector<uint8_t> repeated (const std::vector<uint8_t>& bytes, int times)
+    {
+        std::vector<uint8_t> out;
+        for (int i = 0; i < times; ++i)
+            out.insert (out.end(), bytes.begin(), bytes.end());
+        return out;
+    }
+
+    // A type, one property "p" holding a boolean whose size claims bytes that follow it.
+    const auto boolWithClaimedBytes = fromHex ("41000101700001ff02");
+}
+
+// Blocks that once drove the framework's reader out of step with the bytes it was given.
+INSTANTIATE_TEST_SUITE_P (Hostile, UnreadableState, testing::Values (
+    UnreadableCase { "BooleanHidesEndlessNesting", boolWithClaimedBytes + fromHex ("0101") + repeated (fromHex ("4200000101"), 60000) },
+    UnreadableCase { "BooleanHidesHugeChildCount", boolWithClaimedBytes + fromHex ("0400000050") + fromHex ("42000000") },
+    UnreadableCase { "BooleanHidesHugeArray", fromHex ("41000102700001ff02") + fromHex ("710001050704ffffff7f00") },
+    UnreadableCase { "BinarySizeBeyondTheBlock", fromHex ("41000101700004ffffff7f0800") },
+    UnreadableCase { "DemoFlagAsBrokenUtf8", fromHex ("48616c7961726400010173726344656d6f00010305ec0000") }),
+    [] (const auto& info) { return std::string (info.param.name); });

@@ -1,8 +1,10 @@
 import { chromium, type Browser, type Page } from 'playwright-core';
-import { createServer, type ViteDevServer } from 'vite';
+import { createServer, type Plugin, type ViteDevServer } from 'vite';
+import { readFile } from 'node:fs/promises';
 import { fileURLToPath } from 'node:url';
 
 const webRoot = fileURLToPath(new URL('..', import.meta.url));
+const assetsRoot = fileURLToPath(new URL('../../assets/', import.meta.url));
 const chromiumPath = process.env.CHROMIUM_PATH ?? '/usr/bin/chromium';
 
 // Flags that keep Debian's Chromium quiet on a machine without a network.
@@ -41,10 +43,35 @@ interface OpenOptions {
   projectConfig: boolean;
 }
 
+const assetTypes: Record<string, string> = { wav: 'audio/wav', png: 'image/png' };
+
+/**
+ * The program serves the starter loops and the logo as "assets/<name>" beside
+ * the page; the dev server finds them in the repository's assets/ folder.
+ */
+const repositoryAssets: Plugin = {
+  name: 'repository-assets',
+  configureServer(server) {
+    server.middlewares.use('/assets/', (req, res, next) => {
+      const name = decodeURIComponent((req.url ?? '').replace(/^\//, '').split('?')[0]);
+      const type = assetTypes[name.split('.').pop() ?? ''];
+      if (!type || name.includes('/') || name.includes('..')) return next();
+      readFile(`${assetsRoot}${name}`).then(
+        (bytes) => {
+          res.setHeader('Content-Type', type);
+          res.end(bytes);
+        },
+        () => next(),
+      );
+    });
+  },
+};
+
 async function openPage({ path, projectConfig }: OpenOptions): Promise<EnginePage> {
   const server: ViteDevServer = await createServer({
     root: webRoot,
     configFile: projectConfig ? `${webRoot}vite.config.ts` : false,
+    plugins: [repositoryAssets],
     logLevel: 'silent',
     server: { host: '127.0.0.1', port: 0, strictPort: false, hmr: false },
     // React is CommonJS: screen pages need it pre-bundled, engine pages need nothing.
@@ -98,5 +125,17 @@ export async function openScreenPage(): Promise<EnginePage> {
   const opened = await openPage({ path: '/test/screen.html', projectConfig: true });
   await opened.page.setViewportSize({ width: 1020, height: 776 });
   await opened.page.waitForFunction(() => typeof window.mountScreen === 'function');
+  return opened;
+}
+
+/**
+ * Opens a blank page from a dev server that runs the project's config and
+ * serves the repository's assets, for tests of the whole page: install a
+ * bridge stand-in and routes first, then go to `${baseUrl}/plugin.html`.
+ * Window size 1020×776, the editor's web view.
+ */
+export async function openAppPage(): Promise<EnginePage> {
+  const opened = await openPage({ path: '/test/blank.html', projectConfig: true });
+  await opened.page.setViewportSize({ width: 1020, height: 776 });
   return opened;
 }

@@ -8,7 +8,7 @@ set -euo pipefail
 if [ "${1:-}" != --inside ]; then
     scratch=$(mktemp -d)
     trap 'rm -rf "$scratch"' EXIT
-    export TMPDIR=$scratch
+    export TMPDIR=$scratch XDG_DATA_HOME=$scratch/data
     bash "$(dirname "$0")/../../support/virtual-display.sh" -- bash "$0" --inside "$@"
     exit
 fi

@@ -10,6 +10,7 @@ if [ "${1:-}" != --inside ]; then
     scratch=$(mktemp -d)
     trap 'rm -rf "$scratch"' EXIT
     export HOME=$scratch/home TMPDIR=$scratch/tmp
+    unset XDG_DATA_HOME XDG_CACHE_HOME XDG_CONFIG_HOME
     mkdir -p "$HOME/.config" "$TMPDIR"
     exec bash "$(dirname "$0")/../../support/virtual-display.sh" -- bash "$0" --inside "$1" "$scratch"
 fi

@@ -1,4 +1,4 @@
-import type { MouseEvent } from 'react';
+import { memo, type MouseEvent } from 'react';
 import type { FillStyle } from '../../engine/types.ts';
 import { toneColour } from '../wave/toneColour.ts';
 import type { WaveSummary } from '../wave/waveSummary.ts';
@@ -25,7 +25,8 @@ function MiniWave({ wave, selected }: { wave: WaveSummary; selected: boolean }) 
   );
 }
 
-export function FillCard({ style, built, selected, auditioned, onSelect, onAudition }: FillCardProps) {
+/** Memoised: a batch landing re-renders only the cards it built. */
+export const FillCard = memo(function FillCard({ style, built, selected, auditioned, onSelect, onAudition }: FillCardProps) {
   const { color } = style;
   const audition = (event: MouseEvent) => {
     event.preventDefault();
@@ -60,4 +61,4 @@ export function FillCard({ style, built, selected, auditioned, onSelect, onAudit
       <span className="mt-1 line-clamp-2 text-[9px] leading-snug text-faint">{style.blurb}</span>
     </button>
   );
-}
+});

@@ -1,11 +1,13 @@
 import { useMemo, useState } from 'react';
-import { loadExportSettings, type ExportSettings } from '../../engine/exportSettings.ts';
 import { FillCatalog } from '../../engine/fills/catalog.ts';
 import { pickDefaultFill } from '../../engine/fills/pages.ts';
 import { assemblePhrase } from '../../engine/render/assemblePhrase.ts';
 import { waveSummary } from '../wave/waveSummary.ts';
 import { BarPicker } from './BarPicker.tsx';
 import { DropOverlay } from './DropOverlay.tsx';
+import { ExportBar } from './export/ExportBar.tsx';
+import { useExportChoices } from './export/useExportChoices.ts';
+import type { ExportReady } from './export/useExportHandOver.ts';
 import { FileChooser } from './FileChooser.tsx';
 import { FillsSection } from './FillsSection.tsx';
 import { loadErrors } from './loopState.ts';
@@ -21,23 +23,18 @@ import { useLoop } from './useLoop.ts';
 import { usePhrasePlayback } from './usePhrasePlayback.ts';
 import { useSpaceToggle } from './useSpaceToggle.ts';
 
-export interface ExportFile {
-  filename: string;
-  bytes: Uint8Array;
-}
-
 export interface FillsPanelProps {
   loadRequest: LoadRequest | null;
-  onExportReady(file: ExportFile | null): void;
+  onExportReady: ExportReady;
 }
 
 /** The fills screen: bring a loop, pick a bar, hear and export the fills built from it. */
-export function FillsPanel(props: FillsPanelProps) {
-  const [exportSettings] = useState<ExportSettings>(() => loadExportSettings());
+export function FillsPanel({ loadRequest, onExportReady }: FillsPanelProps) {
+  const choices = useExportChoices();
   const [selectedFillId, setSelectedFillId] = useState(() => pickDefaultFill());
   const [page, setPage] = useState(1);
 
-  const loop = useLoop(props.loadRequest, exportSettings.rate);
+  const loop = useLoop(loadRequest, choices.exportSettings.rate);
   const loopBuffer = loop.loop?.loopBuffer ?? null;
   const tempo = loop.loop?.tempo ?? 90;
   const bar = useBar(loopBuffer, tempo);
@@ -95,7 +92,7 @@ export function FillsPanel(props: FillsPanelProps) {
         <div className="mb-2 flex items-end justify-between gap-4">
           <h2 className="font-mono text-[11px] uppercase tracking-wider text-text">The phrase — one bar, then the answer</h2>
           <div className="flex flex-col items-end gap-1">
-            <PlayButton playing={playback.playing} disabled={!phraseAudio} onToggle={playback.togglePhrase} />
+            <PlayButton playing={playback.playing} disabled={!phraseAudio && !playback.playing} onToggle={playback.togglePhrase} />
             <span className="font-mono text-[9px] text-faint">or hit spacebar</span>
           </div>
         </div>
@@ -120,6 +117,16 @@ export function FillsPanel(props: FillsPanelProps) {
         auditionFillId={playback.auditionFillId}
         onSelect={setSelectedFillId}
         onAudition={playback.auditionFill}
+      />
+      <ExportBar
+        choices={choices}
+        loopBuffer={loopBuffer}
+        onExportReady={onExportReady}
+        selectedBuilt={selectedBuilt}
+        phraseAudio={phraseAudio}
+        barAnalysis={bar.barAnalysis}
+        loopName={loop.loop?.loopName ?? null}
+        selectedStyle={selectedStyle}
       />
     </div>
   );

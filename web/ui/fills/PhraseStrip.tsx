@@ -1,4 +1,4 @@
-import { useEffect, useState, type MouseEvent } from 'react';
+import { memo, useEffect, useState, type MouseEvent } from 'react';
 import { FillCatalog } from '../../engine/fills/catalog.ts';
 import type { FillStyle, Phrase, Voice } from '../../engine/types.ts';
 import { toneColour } from '../wave/toneColour.ts';
@@ -25,7 +25,7 @@ export function fillStartFraction(phrase: Phrase): number {
   return ((phrase.repeats - 1) * phrase.unitSec + phrase.fillStart) / phrase.totalSec;
 }
 
-function Waveform({ wave, fillFrom }: { wave: WaveSummary; fillFrom: number }) {
+const Waveform = memo(function Waveform({ wave, fillFrom }: { wave: WaveSummary; fillFrom: number }) {
   return (
     <svg className="absolute inset-0 h-full w-full" viewBox={`0 0 ${phraseBins} 100`} preserveAspectRatio="none" aria-hidden>
       {wave.peaks.map((p, i) => {
@@ -35,7 +35,7 @@ function Waveform({ wave, fillFrom }: { wave: WaveSummary; fillFrom: number }) {
       })}
     </svg>
   );
-}
+});
 
 /** The playhead redraws itself every frame while playing; the rest of the strip stays put. */
 function Playhead({ playing, playhead, totalSec, position }: { playing: boolean; playhead: number; totalSec: number | null; position(): number }) {

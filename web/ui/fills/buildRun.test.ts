@@ -27,7 +27,7 @@ describe('the batch build', () => {
     expect(published[5][0]).toBe(published[0][0]);
   });
 
-  it('a cancelled run drops the batch in flight and starts no other', async () => {
+  it('a cancelled run drops the builds in flight and starts no other', async () => {
     const flag: CancelFlag = { cancelled: false };
     let started = 0;
     const { published, hooks } = recorder(async (style) => {
@@ -37,7 +37,23 @@ describe('the batch build', () => {
     });
     expect(await runBuild(order, flag, hooks)).toBe(false);
     expect(published.map((list) => list.length)).toEqual([12]);
-    expect(started).toBe(24);
+    expect(started).toBe(13);
+  });
+
+  it('starts the builds of a batch one task apart and stops starting them once cancelled', async () => {
+    const flag: CancelFlag = { cancelled: false };
+    const seen: string[] = [];
+    const { published, hooks } = recorder(async (style) => {
+      seen.push(`build ${style.id}`);
+      return { id: style.id };
+    });
+    const pause = async () => {
+      seen.push('pause');
+      if (seen.length === 6) flag.cancelled = true;
+    };
+    expect(await runBuild(order, flag, { ...hooks, pause })).toBe(false);
+    expect(seen).toEqual([`build ${order[0].id}`, 'pause', `build ${order[1].id}`, 'pause', `build ${order[2].id}`, 'pause']);
+    expect(published).toEqual([]);
   });
 
   it('a failing batch ends the run with the batches already published', async () => {

@@ -16,6 +16,8 @@ export interface CancelFlag {
 
 export interface BuildRunHooks<T> {
   buildOne(style: FillStyle): Promise<T>;
+  /** Lets the page breathe between starting two builds, so no start adds up to one long task. */
+  pause?(): Promise<void>;
   /** Every result so far, in build order; a new list each time. */
   publish(built: readonly T[]): void;
   fail(error: unknown): void;
@@ -32,7 +34,15 @@ export async function runBuild<T>(order: readonly FillStyle[], flag: CancelFlag,
   for (let first = 0; first < order.length && !flag.cancelled; first += batchSize) {
     let batch: T[];
     try {
-      batch = await Promise.all(order.slice(first, first + batchSize).map((style) => hooks.buildOne(style)));
+      const builds: Promise<T>[] = [];
+      for (const style of order.slice(first, first + batchSize)) {
+        if (builds.length > 0) await hooks.pause?.();
+        if (flag.cancelled) break;
+        builds.push(hooks.buildOne(style));
+        // A failure before the batch is awaited is still caught below, once.
+        builds[builds.length - 1].catch(() => undefined);
+      }
+      batch = await Promise.all(builds);
     } catch (error) {
       console.error(error);
       if (!flag.cancelled) hooks.fail(error);
@@ -43,4 +53,16 @@ export async function runBuild<T>(order: readonly FillStyle[], flag: CancelFlag,
     hooks.publish([...built]);
   }
   return !flag.cancelled;
+}
+
+/** Resolves in a new task, after the page has had its turn (no timer clamping). */
+export function yieldToPage(): Promise<void> {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
 }

@@ -2,10 +2,10 @@ import { useEffect, useRef, useState } from 'react';
 import { FillCatalog } from '../../engine/fills/catalog.ts';
 import { buildPhrase } from '../../engine/phrase.ts';
 import { renderFill } from '../../engine/render/renderFill.ts';
-import { subBuffer } from '../../engine/render/subBuffer.ts';
 import type { FillStyle, GrooveAnalysis } from '../../engine/types.ts';
 import { waveSummary } from '../wave/waveSummary.ts';
-import { buildOrder, runBuild, type CancelFlag } from './buildRun.ts';
+import { tailOf } from './renderTail.ts';
+import { buildOrder, runBuild, yieldToPage, type CancelFlag } from './buildRun.ts';
 import type { BuiltFill } from './types.ts';
 
 export const fillCardBins = 64;
@@ -13,7 +13,7 @@ export const fillCardBins = 64;
 async function buildFill(barAudio: AudioBuffer, analysis: GrooveAnalysis, style: FillStyle): Promise<BuiltFill> {
   const phrase = buildPhrase(analysis, style, barAudio);
   const final = await renderFill(barAudio, phrase);
-  const fillWave = waveSummary(subBuffer(final, phrase.fillStart, final.duration), fillCardBins);
+  const fillWave = waveSummary(tailOf(final, phrase.fillStart), fillCardBins);
   return { id: style.id, phrase, final, fillWave };
 }
 
@@ -54,6 +54,7 @@ export function useFillBuild(
     setBuilding(true);
     runBuild(buildOrder(FillCatalog, selectedRef.current), flag, {
       buildOne: (style) => buildFill(barAudio, barAnalysis, style),
+      pause: yieldToPage,
       publish: (fills) => setBuilt({ fills, barAudio }),
       fail: () => failRef.current(),
     }).then((finished) => {

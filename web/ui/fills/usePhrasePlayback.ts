@@ -87,18 +87,20 @@ export function usePhrasePlayback({ phraseAudio, selectedPhrase, selectedFillId,
   };
 
   const togglePhrase = () => {
-    const { phraseAudio: audio, selectedPhrase: phrase } = latest.current;
-    if (!audio || !phrase) return;
+    // A phrase still sounding while the next bar builds can always be stopped.
     if (phraseSourceRef.current) {
       stopPhrase();
       return;
     }
+    const { phraseAudio: audio, selectedPhrase: phrase } = latest.current;
+    if (!audio || !phrase) return;
     stopAudition();
     setAuditionFillId(null);
     startPhraseLoop(audio, phrase, playheadRef.current);
   };
 
-  const auditionFill = (fill: BuiltFill) => {
+  // Kept stable so that a card re-renders only when its own fill changes; it reads refs and setters only.
+  const auditionFill = useCallback((fill: BuiltFill) => {
     const ctx = context();
     stopPhrase();
     stopAudition();
@@ -112,7 +114,7 @@ export function usePhrasePlayback({ phraseAudio, selectedPhrase, selectedFillId,
     source.start(0, fill.phrase.fillStart);
     auditionSourceRef.current = source;
     setAuditionFillId(fill.id);
-  };
+  }, []);
 
   const seekPhrase = (fraction: number) => {
     const { phraseAudio: audio, selectedPhrase: phrase } = latest.current;

@@ -1,0 +1,5 @@
+#pragma once
+
+/** Gives up the X selection that an outgoing file drag offers. The framework then ends that
+    drag, calling its completion, as it does when another program takes the selection. */
+void releaseDragSelection();

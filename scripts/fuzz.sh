@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Fuzzes one target for longer than the test command does:
+#   bash scripts/fuzz.sh state|frames|provider|dispatcher [seconds] [libFuzzer options...]
+#   bash scripts/fuzz.sh page [mutants]
+# A native target runs in as many processes as there are cores (QUORLIN_FUZZ_JOBS to change);
+# a failing input is left in build/fuzz/tests/fuzz/<target>/artifacts/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+target=${1:-}
+case "$target" in
+    state|frames|provider|dispatcher) ;;
+    page) cd web && QUORLIN_FUZZ_RUNS=${2:-1000000} exec npx vitest run engine/audio/fileReaders.fuzz.test.ts ;;
+    *) echo "usage: bash scripts/fuzz.sh state|frames|provider|dispatcher|page [seconds|mutants]" >&2; exit 2 ;;
+esac
+seconds=${2:-600}
+shift $(( $# < 2 ? $# : 2 ))
+bash scripts/build.sh fuzz
+exec sh "build/fuzz/tests/fuzz/${target^}Fuzzer.sh" "$seconds" -fork="${QUORLIN_FUZZ_JOBS:-$(nproc)}" "$@"

@@ -1,0 +1,129 @@
+// The page side of the fills screen benchmark: mounts the screen as the page
+// does (no StrictMode, so effects run once), hands it a load request and times
+// the build through what the user sees: the play button and the cards.
+import { createElement, useState } from 'react';
+import { createRoot } from 'react-dom/client';
+import { analyseGroove } from '../engine/analysis/groove.ts';
+import { FillCatalog } from '../engine/fills/catalog.ts';
+import { buildPhrase } from '../engine/phrase.ts';
+import { renderFill } from '../engine/render/renderFill.ts';
+import { subBuffer } from '../engine/render/subBuffer.ts';
+import { buildAudio, placeSteps, rockBar, stepHits, synthKit } from '../test/fixtures/analysis/synth.ts';
+import { batchSize, buildOrder } from '../ui/fills/buildRun.ts';
+import { FillsPanel } from '../ui/fills/FillsPanel.tsx';
+import { tailOf } from '../ui/fills/renderTail.ts';
+import type { LoadRequest } from '../ui/fills/types.ts';
+import { waveSummary } from '../ui/wave/waveSummary.ts';
+
+export const bpm = 105;
+const rate = 48000;
+const bars = 4;
+
+/** A 4-bar stereo drum loop at 105 BPM and 48 kHz. */
+function drumLoop(): AudioBuffer {
+  const length = Math.round(((bars * 240) / bpm) * rate);
+  const audio = buildAudio(rate, length, 2, stepHits(placeSteps(rockBar, bars, bpm, rate), synthKit(rate)));
+  const buffer = new AudioBuffer({ numberOfChannels: 2, length, sampleRate: rate });
+  for (let c = 0; c < 2; c++) buffer.copyToChannel(audio.getChannelData(c) as Float32Array<ArrayBuffer>, c);
+  return buffer;
+}
+
+let handOver: (request: LoadRequest) => void = () => undefined;
+
+function Host() {
+  const [request, setRequest] = useState<LoadRequest | null>(null);
+  handOver = setRequest;
+  return createElement(FillsPanel, { loadRequest: request, onExportReady: () => undefined });
+}
+
+let longest = 0;
+new PerformanceObserver((list) => {
+  for (const entry of list.getEntries()) longest = Math.max(longest, entry.duration);
+}).observe({ type: 'longtask' });
+
+export function mount(): void {
+  createRoot(document.getElementById('root')!).render(createElement(Host));
+}
+
+const builtCount = () => Number(document.querySelector('[data-built-count]')?.getAttribute('data-built-count') ?? 0);
+const playable = () => {
+  const button = Array.from(document.querySelectorAll('button')).find((b) => /Play phrase|Stop/.test(b.textContent ?? ''));
+  return !!button && !button.disabled;
+};
+
+/** Resolves with the time at which the condition first holds, checked at every DOM change. */
+function when(condition: () => boolean): Promise<number> {
+  return new Promise((resolve) => {
+    if (condition()) return resolve(performance.now());
+    const observer = new MutationObserver(() => {
+      if (!condition()) return;
+      observer.disconnect();
+      resolve(performance.now());
+    });
+    observer.observe(document.body, { subtree: true, childList: true, attributes: true });
+  });
+}
+
+export interface ScreenRun {
+  playableMs: number;
+  allMs: number;
+  /** The longest main-thread task seen from the hand-over to the last card, 0 when none passed 50 ms. */
+  longestTaskMs: number;
+}
+
+async function timed(act: () => void, fresh: () => boolean): Promise<ScreenRun> {
+  await new Promise((r) => setTimeout(r, 200));
+  longest = 0;
+  const started = performance.now();
+  let fresher = false;
+  const playableAt = when(() => (fresher ||= fresh()) && playable());
+  const allAt = when(() => fresher && builtCount() === 72);
+  act();
+  const [p, a] = await Promise.all([playableAt, allAt]);
+  await new Promise((r) => setTimeout(r, 50));
+  return { playableMs: p - started, allMs: a - started, longestTaskMs: longest };
+}
+
+let nextId = 1000001;
+
+/** A new loop handed over; bar 1 is the whole loop. */
+export function loadLoop(): Promise<ScreenRun> {
+  const loop = drumLoop();
+  const name = `bench ${nextId}`;
+  return timed(
+    () => handOver({ id: nextId++, name, data: { kind: 'audio', audio: loop }, bpm }),
+    () => document.querySelector('[data-testid=loop-name]')?.textContent === name && builtCount() === 12,
+  );
+}
+
+/** Bar 2 of the loaded loop picked in the bar list. */
+export function pickBar(index: number): Promise<ScreenRun> {
+  const select = document.querySelector('select')!;
+  let sawRestart = false;
+  return timed(
+    () => {
+      select.value = String(index);
+      select.dispatchEvent(new Event('change', { bubbles: true }));
+    },
+    () => (sawRestart ||= !playable()) && builtCount() === 12,
+  );
+}
+
+/** The baseline: the same work on the same bar by the engine alone, without the screen. */
+export async function engineOnly(barIndex: number): Promise<number> {
+  const loop = drumLoop();
+  const started = performance.now();
+  const bar = barIndex === 0 ? loop : subBuffer(loop, (barIndex * 240) / bpm, ((barIndex + 1) * 240) / bpm);
+  const analysis = analyseGroove(bar, bpm);
+  const order = buildOrder(FillCatalog, FillCatalog[0].id);
+  for (let first = 0; first < order.length; first += batchSize) {
+    await Promise.all(
+      order.slice(first, first + batchSize).map(async (style) => {
+        const phrase = buildPhrase(analysis, style, bar);
+        const final = await renderFill(bar, phrase);
+        waveSummary(tailOf(final, phrase.fillStart), 64);
+      }),
+    );
+  }
+  return performance.now() - started;
+}

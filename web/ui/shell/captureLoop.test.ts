@@ -1,0 +1,31 @@
+import { plainAudio } from '../../engine/analysis/plainAudio';
+import { phraseTake, rockBar, type Pattern } from '../../test/fixtures/analysis/synth';
+import { captureLoop } from './captureLoop';
+
+const sr = 48000;
+const plainBuffer = (channels: number, length: number, rate: number) =>
+  plainAudio(Array.from({ length: channels }, () => new Float32Array(length)), rate);
+const fill: Pattern = rockBar.map((voices, i) => (i >= 12 ? ['mid'] : voices));
+
+describe('captureLoop', () => {
+  it('cuts the loop at the host tempo and names it with its bars', () => {
+    const take = phraseTake([rockBar, rockBar, rockBar, fill], 97.5, 0.4, 7.4, sr);
+    const { name, audio, bpm, status } = captureLoop(1, take, 97.5, plainBuffer);
+    expect({ name, bpm, status }).toEqual({ name: 'DAW capture 1 · auto-loop 4 bars', bpm: 97.5, status: 'captured · 4 bars at 98 BPM' });
+    expect(audio.length).toBeCloseTo((4 * 240 * sr) / 97.5, -1);
+  });
+
+  it('falls back to 120 BPM and the whole capture when there is neither tempo nor loop', () => {
+    const silence = plainAudio([new Float32Array(3 * sr), new Float32Array(3 * sr)], sr);
+    const { name, audio, bpm, status } = captureLoop(2, silence, 0, plainBuffer);
+    expect({ name, bpm, status }).toEqual({ name: 'DAW capture 2', bpm: 120, status: 'captured · 120 BPM' });
+    expect(audio).toBe(silence);
+  });
+
+  it('estimates the tempo when the host reported none', () => {
+    const take = phraseTake([rockBar], 100, 0, 6, sr);
+    const { bpm } = captureLoop(3, take, 0, plainBuffer);
+    expect(bpm).toBeGreaterThan(97);
+    expect(bpm).toBeLessThan(103);
+  });
+});

@@ -1,0 +1,12 @@
+/** The bridge object the native side injects before the page's scripts run. */
+export interface NativeBackend {
+  addEventListener(eventId: string, listener: (payload: unknown) => void): unknown;
+  removeEventListener(handle: unknown): void;
+  emitEvent(eventId: string, payload: unknown): void;
+}
+
+declare global {
+  interface Window {
+    __JUCE__?: { backend?: NativeBackend };
+  }
+}
