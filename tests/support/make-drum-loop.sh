@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Writes a drum loop of known tempo and length from recorded one-shots: kick on 1 and the
-# "and" of 3, snare on 2 and 4, closed hi-hat on every eighth; 48 kHz, stereo, 16-bit.
+# Writes a drum loop of known tempo and length from recorded one-shots: kick on 1 and 3,
+# snare on 2 and 4, closed hi-hat on every eighth; 48 kHz, stereo, 16-bit.
 #
 #   make-drum-loop.sh <out.wav> <bpm> <bars>
 set -euo pipefail
@@ -18,7 +18,7 @@ hit() { # hit <sample> <eighth index> <gain>
     hits+=("$file")
 }
 for i in 0 1 2 3 4 5 6 7; do hit drum_cymbal_closed "$i" 0.35; done
-for i in 0 5; do hit bd_haus "$i" 0.9; done
+for i in 0 4; do hit bd_haus "$i" 0.9; done
 for i in 2 6; do hit sn_dolf "$i" 0.7; done
 
 sox -V1 -m "${hits[@]}" "$scratch/bar.wav" trim 0 "$barSeconds" pad 0 "$barSeconds"
