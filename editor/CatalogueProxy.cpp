@@ -50,6 +50,16 @@ std::optional<CatalogueProxy::Resource> CatalogueProxy::fetch (const juce::Strin
     return Resource { { bytes, bytes + body.getSize() }, mimeTypeForPath (path) };
 }
 
+CatalogueProxy::Resource CatalogueProxy::rootResource() const
+{
+    auto* description = new juce::DynamicObject();
+    description->setProperty ("apiRoot", apiRoot);
+    const auto json = juce::JSON::toString (juce::var (description), true);
+
+    const auto* bytes = reinterpret_cast<const std::byte*> (json.toRawUTF8());
+    return Resource { { bytes, bytes + json.getNumBytesAsUTF8() }, "application/json" };
+}
+
 juce::String CatalogueProxy::mimeTypeForPath (const juce::String& path)
 {
     return path.contains ("preview-audio") ? "audio/mpeg" : "application/json";

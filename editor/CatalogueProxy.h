@@ -27,6 +27,12 @@ public:
     /** The server's body as the answer, or no resource when no response arrives. */
     std::optional<Resource> fetch (const juce::String& path, const juce::String& query) const;
 
+    /** The page reads this to play previews straight from the server that its list came from. */
+    static constexpr const char* rootResourcePath = "orrestapi-root.json";
+
+    /** {"apiRoot": the root address in use}, as JSON. */
+    Resource rootResource() const;
+
     /** Preview audio is mp3; everything else the catalogue serves is JSON. */
     static juce::String mimeTypeForPath (const juce::String& path);
 

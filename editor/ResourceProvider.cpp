@@ -49,6 +49,9 @@ std::optional<HalyardEditor::WebBrowser::Resource> HalyardEditor::provideResourc
     if (path.startsWith ("orrestapi/"))
         return CatalogueProxy().fetch (path, query);
 
+    if (path == CatalogueProxy::rootResourcePath)
+        return CatalogueProxy().rootResource();
+
     if (path == "capture.wav")
     {
         std::vector<std::vector<float>> channels;

@@ -139,6 +139,8 @@ TEST (CatalogueProxy, ForwardsThePageRequestsThroughTheProvider)
         { "/orrestapi/assets/a-7/preview-audio", "/assets/a-7/preview-audio", "audio/mpeg" },
         { "/orrestapi/releases/not-preview-audio", "/releases/not-preview-audio", "audio/mpeg" },
         { "/orrestapi/releases?q=preview-audio", "/releases?q=preview-audio", "application/json" },
+        { "/orrestapi/releases/crate%2F2%3Fb..", "/releases/crate%2F2%3Fb..", "application/json" },
+        { "/orrestapi/assets/..%2Fodd%2Fa%3Fx%3D../preview-audio", "/assets/..%2Fodd%2Fa%3Fx%3D../preview-audio", "audio/mpeg" },
     };
 
     for (const auto& route : routes)
@@ -187,6 +189,34 @@ TEST (CatalogueProxy, GivesNoResourceWhenNoResponseArrives)
     }
     const CatalogueProxy nobodyHome ("http://127.0.0.1:" + juce::String (closedPort) + "/", 1000);
     EXPECT_FALSE (nobodyHome.fetch ("orrestapi/releases", {}).has_value());
+}
+
+TEST (CatalogueProxy, TellsThePageTheServerItForwardsTo)
+{
+    EditorRig rig;
+
+    const auto servedRoot = [&rig]
+    {
+        const auto answer = rig.request ("/orrestapi-root.json");
+        EXPECT_TRUE (answer.has_value());
+        EXPECT_EQ (answer ? answer->mimeType : juce::String(), "application/json");
+        return juce::JSON::parse (textOf (answer))["apiRoot"].toString();
+    };
+
+    for (const auto* configured : { "http://127.0.0.1:4567", "http://127.0.0.1:4567/", "https://api.test/v1/" })
+    {
+        ScopedEnvironment apiRoot ("ORREST_API_ROOT", configured);
+        const auto root = servedRoot();
+        EXPECT_TRUE (root.endsWithChar ('/')) << root;
+        EXPECT_EQ (root + "releases?limit=200", CatalogueProxy().addressFor ("orrestapi/releases", {})) << configured;
+    }
+
+    {
+        ScopedEnvironment unset ("ORREST_API_ROOT", {});
+        EXPECT_EQ (servedRoot(), QUORLIN_API_ROOT);
+    }
+
+    EXPECT_FALSE (rig.request ("/assets/orrestapi-root.json").has_value());
 }
 
 TEST (CatalogueProxy, RequestsWithTheAgreedOptionsAndRoot)

@@ -109,9 +109,16 @@ export function pickBar(index: number): Promise<ScreenRun> {
   );
 }
 
+export interface EngineRun {
+  ms: number;
+  longestTaskMs: number;
+}
+
 /** The baseline: the same work on the same bar by the engine alone, without the screen. */
-export async function engineOnly(barIndex: number): Promise<number> {
+export async function engineOnly(barIndex: number): Promise<EngineRun> {
   const loop = drumLoop();
+  await new Promise((r) => setTimeout(r, 200));
+  longest = 0;
   const started = performance.now();
   const bar = barIndex === 0 ? loop : subBuffer(loop, (barIndex * 240) / bpm, ((barIndex + 1) * 240) / bpm);
   const analysis = analyseGroove(bar, bpm);
@@ -125,5 +132,7 @@ export async function engineOnly(barIndex: number): Promise<number> {
       }),
     );
   }
-  return performance.now() - started;
+  const ms = performance.now() - started;
+  await new Promise((r) => setTimeout(r, 50));
+  return { ms, longestTaskMs: longest };
 }

@@ -140,6 +140,10 @@ describe('fills screen in Chromium', () => {
       await page.dispatchEvent(panel, 'dragenter', { dataTransfer: over });
       expect(await page.isVisible('text=Drop your loop')).toBe(true);
       expect(await page.isVisible('text=Quorlin will build 72 fills out of it')).toBe(true);
+      await page.dispatchEvent(`${panel} header`, 'dragenter', { dataTransfer: over });
+      const back = await page.$(panel);
+      await page.dispatchEvent(`${panel} header`, 'dragleave', { dataTransfer: over, relatedTarget: back });
+      expect(await page.isVisible('text=Drop your loop')).toBe(true);
       await page.dispatchEvent(panel, 'dragleave', { dataTransfer: over });
       expect(await page.isVisible('text=Drop your loop')).toBe(false);
       expect(await probeErrors(page)).toEqual([]);

@@ -1,4 +1,4 @@
-import { useEffect, useState, type DragEvent } from 'react';
+import { useEffect, useRef, useState, type DragEvent } from 'react';
 import { dropOutcome, isFileDrag } from './dropRules.ts';
 
 /**
@@ -6,12 +6,13 @@ import { dropOutcome, isFileDrag } from './dropRules.ts';
  * for the highlight; the window resets it when a drag ends or leaves anywhere.
  */
 export function useFileDrop(loadFile: (file: File) => void, refuse: (text: string) => void) {
-  const [dragDepth, setDragDepth] = useState(0);
+  // Counted in a ref: several drag events can arrive before the next render.
+  const dragDepth = useRef(0);
   const [dropHighlight, setDropHighlight] = useState(false);
 
   useEffect(() => {
     const reset = () => {
-      setDragDepth(0);
+      dragDepth.current = 0;
       setDropHighlight(false);
     };
     const onLeave = (event: globalThis.DragEvent) => {
@@ -32,7 +33,7 @@ export function useFileDrop(loadFile: (file: File) => void, refuse: (text: strin
   const handlers = {
     onDragEnter(event: DragEvent) {
       if (!fileDrag(event)) return;
-      setDragDepth((depth) => depth + 1);
+      dragDepth.current += 1;
       setDropHighlight(true);
     },
     onDragOver(event: DragEvent) {
@@ -40,13 +41,12 @@ export function useFileDrop(loadFile: (file: File) => void, refuse: (text: strin
     },
     onDragLeave(event: DragEvent) {
       if (!fileDrag(event)) return;
-      const depth = dragDepth - 1;
-      setDragDepth(depth);
-      if (depth <= 0) setDropHighlight(false);
+      dragDepth.current -= 1;
+      if (dragDepth.current <= 0) setDropHighlight(false);
     },
     onDrop(event: DragEvent) {
       event.preventDefault();
-      setDragDepth(0);
+      dragDepth.current = 0;
       setDropHighlight(false);
       if (!fileDrag(event)) return;
       const outcome = dropOutcome(Array.from(event.dataTransfer?.files ?? []));

@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# The library tab of the built standalone app, clicked through as a user does on a virtual
+# display with a dummy JACK server as its sound card:
+#  - with ORREST_API_ROOT on our catalogue server: the grid comes from it, a release opens,
+#    an audition plays straight from it, and "Fill this loop" loads the loop through the
+#    app's proxy into the fills screen, whose download then holds a file of that loop;
+#  - with no server reachable: the tab says so and the fills screen still builds and downloads.
+# Where to click comes from the same built page laid out in headless Chromium.
+#
+#   library-tab.sh <standalone binary> <web dir> <output dir>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ "${1:-}" != --inside ]; then
+    exec xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" bash "$0" --inside "$@"
+fi
+
+app=$2 web=$3 out=$4
+mkdir -p "$out"
+rm -f "$out"/*.png "$out"/*.log
+scratch=$(mktemp -d)
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+die() { echo "FAIL: $*"; [ -f "$out/app.log" ] && tail -n 20 "$out/app.log"; exit 1; }
+waitFor() { # waitFor <seconds> <command...>: polls every 0.2 s
+    local until=$((SECONDS + $1)); shift
+    until "$@" >/dev/null 2>&1; do
+        [ $SECONDS -lt $until ] || return 1
+        sleep 0.2
+    done
+}
+
+jackPid="" appPid="" serverPid=""
+cleanUp() {
+    [ -n "$appPid" ] && kill -KILL "$appPid" 2>/dev/null
+    [ -n "$serverPid" ] && kill "$serverPid" 2>/dev/null
+    [ -n "$jackPid" ] && kill "$jackPid" 2>/dev/null && wait "$jackPid" 2>/dev/null
+    rm -rf "$scratch"
+}
+trap cleanUp EXIT
+
+export HOME=$scratch/home JACK_DEFAULT_SERVER=quorlin-library-$$ JACK_NO_AUDIO_RESERVATION=1
+mkdir -p "$HOME/.config" "$HOME/Downloads"
+jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 -C 2 -P 2 > "$out/jackd.log" 2>&1 &
+jackPid=$!
+waitFor 15 jack_lsp || die "the dummy JACK server did not start"
+cat > "$HOME/.asoundrc" <<'ALSA'
+pcm.!default { type plug; slave.pcm "quorlinjack" }
+pcm.quorlinjack {
+    type jack
+    playback_ports { 0 system:playback_1 1 system:playback_2 }
+    capture_ports { 0 system:capture_1 1 system:capture_2 }
+}
+ALSA
+
+python3 "$here/server.py" --port-file "$scratch/port" --lifetime 280 >> "$out/server.log" 2>&1 &
+serverPid=$!
+waitFor 20 test -s "$scratch/port" || die "the catalogue server did not start"
+root="http://127.0.0.1:$(cat "$scratch/port")/"
+closedRoot="http://127.0.0.1:$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')/"
+
+/usr/bin/python3 "$here/../standalone/close-window.py" --intern || die "could not reach the X server"
+
+view=() # the web view's place on the screen: x y width height
+findView() { # the largest window inside the app's window that is not the window itself
+    local top line
+    top=$(xwininfo -root -children | sed -nE 's/^ +(0x[0-9a-f]+) "Quorlin": .*/\1/p' | head -n 1)
+    [ -n "$top" ] || return 1
+    line=$(xwininfo -id "$top" -tree | sed -nE 's/^ +0x[0-9a-f]+ .*: \(.*\)  ([0-9]+)x([0-9]+)\+-?[0-9]+\+-?[0-9]+  \+(-?[0-9]+)\+(-?[0-9]+)$/\3 \4 \1 \2/p' \
+        | awk '$3 > 400 && $4 > 300 { print $3 * $4, $0 }' | sort -n | tail -n 1 | cut -d' ' -f2-)
+    [ -n "$line" ] || return 1
+    read -r -a view <<< "$line"
+}
+
+startApp() { # startApp <api root> <profile folder>
+    TMPDIR=$2 ORREST_API_ROOT=$1 "$app" >> "$out/app.log" 2>&1 &
+    appPid=$!
+    mkdir -p "$2"
+    waitFor 40 findView || die "no web view inside a window titled Quorlin"
+    sleep 4 # the page loads and builds the starter loop's fills
+}
+
+stopApp() { kill -KILL "$appPid" 2>/dev/null; wait "$appPid" 2>/dev/null; appPid=""; }
+
+point() { python3 -c 'import json, sys; print(*json.loads(sys.argv[1])[sys.argv[2]])' "$layout" "$1"; }
+clickAt() { # clickAt <name in the layout>
+    local x y
+    read -r x y <<< "$(point "$1")"
+    /usr/bin/python3 "$here/click.py" $((view[0] + x)) $((view[1] + y)) || fail "could not click $1"
+    sleep 0.6
+}
+shot() { import -window root -crop "${view[2]}x${view[3]}+${view[0]}+${view[1]}" +repage "$out/$1.png"; }
+spread() { # spread <shot> <x> <y> <w> <h>: standard deviation of the pixels of a region
+    convert "$out/$1.png" -crop "$4x$5+$2+$3" +repage -format '%[fx:standard_deviation]' info:
+}
+seen=0 # server log lines that came before the clicks in the app
+requests() { tail -n +$((seen + 1)) "$out/server.log"; }
+served() { requests | grep -qE "$1"; }
+downloaded() { compgen -G "$HOME/Downloads/$1*" > /dev/null; }
+downloadUntil() { # clicks Download every 2 s until a file whose name starts with $1 arrives, at most $2 s
+    local until=$((SECONDS + $2))
+    while [ $SECONDS -lt $until ]; do
+        clickAt download
+        waitFor 2 downloaded "$1" && return 0
+    done
+    return 1
+}
+
+startApp "$root" "$scratch/profile1"
+echo "web view at ${view[*]}"
+layout=$(node "$here/layout-probe.mjs" "$web" "$root" "${view[2]}" "${view[3]}" 2> "$out/probe.log")
+status=$?
+if [ $status -eq 77 ]; then echo "SKIP: $(cat "$out/probe.log")"; exit 77; fi
+[ $status -eq 0 ] || die "the page could not be laid out: $(tail -n 5 "$out/probe.log")"
+echo "layout: $layout"
+seen=$(wc -l < "$out/server.log")
+
+clickAt skipTour
+clickAt libraryTab
+waitFor 15 served '^GET /releases\?limit=200	' || fail "the release list was not asked for through the app"
+waitFor 15 served '^GET /artwork/.*AppleWebKit' || fail "no artwork was asked for by the web view"
+sleep 1
+shot library-grid
+read -r tx ty tw th <<< "$(point firstTile)"
+tileSpread=$(spread library-grid "$tx" "$ty" "$tw" "$th")
+echo "figure: spread of the first tile's artwork $tileSpread"
+awk -v s="$tileSpread" 'BEGIN { exit !(s > 0.02) }' || fail "the grid shows no artwork in its first tile"
+
+clickAt tile
+waitFor 15 served '^GET /releases/101	' || fail "the release was not asked for"
+sleep 1
+shot library-release
+
+clickAt audition
+waitFor 15 served '^GET /assets/[^/]+/preview-audio	.*AppleWebKit' || fail "the audition did not come from the catalogue server"
+asset=$(requests | sed -nE 's#^GET /assets/([^/]+)/preview-audio	.*AppleWebKit.*#\1#p' | head -n 1)
+echo "audition of $asset"
+sleep 1
+
+clickAt pick
+proxied() { requests | grep -E "^GET /assets/$asset/preview-audio	" | grep -qv AppleWebKit; }
+waitFor 15 proxied || fail "the picked loop was not fetched through the app's proxy"
+title=$(python3 - "${root}releases/101" "$asset" <<'NAME'
+import json, sys, urllib.parse, urllib.request
+assets = json.load(urllib.request.urlopen(sys.argv[1]))["assets"]
+asset = next(a for a in assets if str(a["id"]) == urllib.parse.unquote(sys.argv[2]))
+print(asset.get("title") or asset["filename"])
+NAME
+)
+stem=${title%.*}
+echo "picked $title"
+downloadUntil "$stem" 60 || fail "no download of \"$stem\" after its fills should have been built: $(ls "$HOME/Downloads")"
+shot fills-from-library
+echo "downloaded: $(ls "$HOME/Downloads")"
+stopApp
+
+rm -f "$HOME/Downloads"/*
+startApp "$closedRoot" "$scratch/profile2"
+clickAt skipTour
+clickAt libraryTab
+sleep 2
+shot library-unreachable
+read -r ex ey ew eh <<< "$(point errorText)"
+textSpread=$(spread library-unreachable "$ex" "$ey" "$ew" "$eh")
+below=$(spread library-unreachable "$tx" "$((ey + eh + 40))" "$tw" 60)
+echo "figure: spread where the message stands $textSpread, below it $below"
+awk -v t="$textSpread" -v b="$below" 'BEGIN { exit !(t > 0.02 && b < 0.005) }' \
+    || fail "the tab does not show one message alone without a server"
+clickAt fillsTab
+downloadUntil "" 60 || fail "the fills screen did not download after the library failed"
+echo "downloaded: $(ls "$HOME/Downloads")"
+shot fills-after-unreachable
+stopApp
+
+[ "$failures" -eq 0 ] && echo PASS || echo FAILED
+exit $((failures > 0))
