@@ -129,7 +129,7 @@ def main():
         process.kill()
         return 1
 
-    times = page_inspector.wait_for(page, f"(window.__benchMarks?.all && window.__benchMarks.playable) ? {PAGE_TIMES} : null", 30) \
+    times = page_inspector.wait_for(page, f"(window.__benchMarks?.all && window.__benchMarks.playable) ? {PAGE_TIMES} : null", 90) \
         or page.evaluate(PAGE_TIMES)
     page.close()
     origin, marks = times["origin"], times["marks"] or {}

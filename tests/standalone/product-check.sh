@@ -2,7 +2,8 @@
 # The real product end to end: the built standalone app on a virtual display of its own,
 # a dummy JACK server as its sound card, a new HOME. A starter loop loads and its fills
 # are built; the native strip shows the export; the page's Download button writes the WAV
-# into Downloads; a theme chosen in one run is the theme of the next; then a drum loop
+# into Downloads; a dropped MP3 loop gives the onsets of its WAV original; a theme chosen
+# in one run is the theme of the next; then a drum loop
 # played into the app's input is captured with the page's capture button and loaded.
 # The page is read through WebKit's remote inspector and clicked like a user would.
 #
@@ -99,6 +100,36 @@ starterLoaded() { # waits for the starter loop and all its fills; sets starterBp
         || fail "the starter loop's fills were not all built: $(builtCount)"
 }
 
+dropFile() { # dropFile <file> <type>: dropped on the fills screen the way the page receives a drop
+    # The inspector takes messages of limited size: the bytes go over in pieces.
+    page eval "window.__dropped = ''" > /dev/null
+    base64 -w 60000 "$1" | while read -r piece; do
+        page eval "window.__dropped += '$piece'" > /dev/null || return 1
+    done
+    page eval "(() => { const bytes = Uint8Array.from(atob(window.__dropped), (c) => c.charCodeAt(0));
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([bytes], '$(basename "$1")', { type: '$2' }));
+      const panel = document.querySelector('[data-testid=fills-panel]');
+      for (const type of ['dragenter', 'dragover', 'drop'])
+        panel.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: transfer }));
+      return true; })()" > /dev/null
+}
+
+downloadOf() { # downloadOf <loop file>: its export, downloaded with the page's button; sets downloaded
+    local name stem
+    downloaded=""
+    name=$(basename "$1")
+    stem=${name%.*}
+    page wait 60 "document.querySelector('[data-testid=fills-panel]')?.textContent.includes('$stem')
+        && document.querySelector('[data-built-count]')?.getAttribute('data-built-count') === '72'" > /dev/null \
+        || { fail "the dropped $name was not loaded and built"; return 1; }
+    clickOn "document.querySelector('button[aria-label=Download]')" || return 1
+    waitFor 10 eval 'ls "$downloads/$stem - "*.wav' || { fail "no download of $name"; return 1; }
+    downloaded=$(ls "$downloads/$stem - "*.wav | head -n 1)
+}
+
+onsets() { aubioonset -i "$1" -B 1024 -H 256 2>/dev/null; }
+
 /usr/bin/python3 "$here/close-window.py" --intern || giveUp "could not reach the X server"
 startDummyJack "$scratch/jackd.log" || { cat "$scratch/jackd.log"; giveUp "the dummy JACK server did not start"; }
 shoot=$scratch/screen.png
@@ -133,6 +164,27 @@ if [ -n "$download" ]; then
     sox "$download" -n stat 2>&1 | awk '/Maximum amplitude/ { exit !($3 > 0.05) }' || fail "the download is silent"
 fi
 shot product-3-downloaded
+
+# The page trims the encoder delay that this web view keeps in a decoded MP3 (23 ms at 48 kHz):
+# without that, every onset of the MP3's export would come that much later than the WAV's.
+bash "$here/../support/make-drum-loop.sh" "$scratch/loop-wav.wav" 120 2
+ffmpeg -v error -i "$scratch/loop-wav.wav" -c:a libmp3lame -b:a 192k "$scratch/loop-mp3.mp3"
+dropFile "$scratch/loop-wav.wav" audio/wav
+downloadOf "$scratch/loop-wav.wav"
+fromWav=$downloaded
+dropFile "$scratch/loop-mp3.mp3" audio/mpeg
+downloadOf "$scratch/loop-mp3.mp3"
+fromMp3=$downloaded
+if [ -n "$fromWav" ] && [ -n "$fromMp3" ]; then
+    shift=$(paste <(onsets "$fromWav") <(onsets "$fromMp3") | awk '
+        NF != 2 { print "different counts"; exit }
+        { d = ($2 - $1) * 1000; if (d < 0) d = -d; if (d > most) most = d; n++ }
+        END { if (n) printf "%d onsets, at most %.1f ms apart", n, most }')
+    echo "dropped MP3 against its WAV original: $shift"
+    [[ $shift =~ at\ most\ ([0-9.]+)\ ms ]] && awk -v d="${BASH_REMATCH[1]}" 'BEGIN { exit !(d <= 6) }' \
+        || fail "the dropped MP3's onsets are not those of its WAV original: $shift"
+fi
+shot product-3-dropped-mp3
 
 clickOn "document.querySelector('button[aria-label=\"Theme settings\"]')" || fail "no theme button"
 page wait 5 "!!document.querySelector('[role=menu][aria-label=Theme]')" > /dev/null || fail "the theme menu did not open"
