@@ -1,13 +1,18 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
+import { QuorlinApp } from './shell/QuorlinApp';
+import { startTheme } from './theme/startTheme';
+import { startTour } from './tour/tourSeen';
 import './styles.css';
 
-function Placeholder() {
-  return <main className="p-6 font-sans">Quorlin</main>;
-}
+// Before the first render: the first frame is drawn in the stored theme, and
+// the address may ask for another theme or mark the tour as seen.
+const query = new URLSearchParams(window.location.search);
+startTheme(document.documentElement, localStorage, query);
+startTour(localStorage, query);
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <Placeholder />
+    <QuorlinApp />
   </StrictMode>,
 );

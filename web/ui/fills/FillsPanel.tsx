@@ -18,6 +18,7 @@ import { selectedOfRun } from './selection.ts';
 import type { AudioFileInput, LoadRequest } from './types.ts';
 import { useBar } from './useBar.ts';
 import { useFileDrop } from './useFileDrop.ts';
+import { useNativeFileDrop } from './useNativeFileDrop.ts';
 import { useFillBuild } from './useFillBuild.ts';
 import { useLoop } from './useLoop.ts';
 import { usePhrasePlayback } from './usePhrasePlayback.ts';
@@ -59,14 +60,16 @@ export function FillsPanel({ loadRequest, onExportReady }: FillsPanelProps) {
 
   const loadAudioFile = (file: AudioFileInput) => void loop.loadAudioFile(file);
   const drop = useFileDrop(loadAudioFile, loop.showError);
+  const nativeDragOver = useNativeFileDrop(loop.loadAudioFile, loop.showError);
+  const dropHighlight = drop.dropHighlight || nativeDragOver;
 
   return (
     <div
-      className={`relative rounded-sharp2 border bg-panel p-5 font-mono ${drop.dropHighlight ? 'border-dashed border-gold' : 'border-hair'}`}
+      className={`relative rounded-sharp2 border bg-panel p-5 font-mono ${dropHighlight ? 'border-dashed border-gold' : 'border-hair'}`}
       {...drop.handlers}
       data-testid="fills-panel"
     >
-      {drop.dropHighlight && <DropOverlay />}
+      {dropHighlight && <DropOverlay />}
       <PanelHeader
         loopName={loop.loop?.loopName ?? null}
         tempo={tempo}

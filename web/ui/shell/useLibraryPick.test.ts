@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
 import { act, renderHook } from '@testing-library/react';
 import type { LoadRequest } from '../fills/types';
-import { useLibraryPick, type LibraryPick } from './useLibraryPick';
+import type { CatalogueAsset } from '../library/catalogue';
+import { useLibraryPick } from './useLibraryPick';
 
 describe('useLibraryPick', () => {
   afterEach(() => vi.unstubAllGlobals());
@@ -18,7 +19,7 @@ describe('useLibraryPick', () => {
     const { result } = renderHook(() =>
       useLibraryPick((r) => requests.push(r), (s) => statuses.push(s), showFills),
     );
-    const pick = (asset: LibraryPick) => act(() => result.current(asset));
+    const pick = (asset: Omit<CatalogueAsset, 'type'>) => act(() => result.current({ type: 'audio', ...asset }));
     return { pick, fetched, requests, statuses, showFills };
   }
 
@@ -27,7 +28,7 @@ describe('useLibraryPick', () => {
     const asset = { id: 42, title: 'Dusty Break', filename: 'dusty.wav', bpm: 92 };
     await pick(asset);
     await pick(asset);
-    await pick({ id: 'a/../b', filename: 'untitled.wav', bpm: 0 });
+    await pick({ id: 'a/../b', filename: 'untitled.wav' });
     expect(fetched).toEqual([
       'orrestapi/assets/42/preview-audio',
       'orrestapi/assets/42/preview-audio',

@@ -1,0 +1,61 @@
+import { useCallback, useEffect, useState } from 'react';
+import { FillsPanel } from '../fills/FillsPanel';
+import { LibraryBrowser } from '../library/LibraryBrowser';
+import { useStarterLoops } from '../starters/useStarterLoops';
+import { applyTheme } from '../theme/applyTheme';
+import { ThemePicker } from '../theme/ThemePicker';
+import { storedTheme } from '../theme/themes';
+import { TourButton } from '../tour/TourButton';
+import { TourDialog } from '../tour/TourDialog';
+import { tourSteps } from '../tour/tourSteps';
+import { useTour } from '../tour/useTour';
+import { HeaderBar } from './HeaderBar';
+import type { LoadRequest } from '../fills/types';
+import { relayExport } from './relayExport';
+import type { TabKey } from './tabs';
+import { useCaptureState } from './useCaptureState';
+import { useFinishedCapture } from './useFinishedCapture';
+import { useLibraryPick } from './useLibraryPick';
+
+/** The page's frame: header, tabs, the loaders that feed the fills screen, theme and tour. */
+export function QuorlinApp() {
+  const [themeKey, setThemeKey] = useState(() => storedTheme(localStorage));
+  useEffect(() => applyTheme(themeKey), [themeKey]);
+
+  const captureState = useCaptureState();
+  const [loadRequest, setLoadRequest] = useState<LoadRequest | null>(null);
+  const [statusText, setStatusText] = useState('loading a starter loop…');
+  const [activeTab, setActiveTab] = useState<TabKey>('fills');
+
+  const { shuffledStarters, starterIndex, loadStarter } = useStarterLoops(setLoadRequest, setStatusText);
+  useFinishedCapture(captureState, setLoadRequest, setStatusText);
+  const showFills = useCallback(() => setActiveTab('fills'), []);
+  const loadLibraryAsset = useLibraryPick(setLoadRequest, setStatusText, showFills);
+  const tour = useTour();
+
+  return (
+    <div className="min-h-screen bg-bg px-4 pb-6 text-text">
+      <HeaderBar
+        themeKey={themeKey}
+        activeTab={activeTab}
+        onTab={setActiveTab}
+        captureState={captureState}
+        starters={shuffledStarters}
+        starterIndex={starterIndex}
+        onStarter={(k) => void loadStarter(k)}
+        statusText={statusText}
+      />
+      {activeTab === 'orrest' && (
+        <section aria-label="Orrest Library" className="mx-auto mt-3 max-w-[1024px]">
+          <LibraryBrowser onExtract={loadLibraryAsset} actionLabel="Fill this loop" />
+        </section>
+      )}
+      <section aria-label="Fills" className={`mx-auto mt-3 max-w-[1024px] ${activeTab === 'fills' ? '' : 'hidden'}`}>
+        <FillsPanel loadRequest={loadRequest} onExportReady={relayExport} />
+      </section>
+      <ThemePicker value={themeKey} onChange={setThemeKey} />
+      <TourButton onClick={tour.openTour} />
+      {tour.open && <TourDialog steps={tourSteps} onClose={tour.closeTour} />}
+    </div>
+  );
+}
