@@ -22,36 +22,20 @@ scratch=$(mktemp -d)
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 die() { echo "FAIL: $*"; [ -f "$out/app.log" ] && tail -n 20 "$out/app.log"; exit 1; }
-waitFor() { # waitFor <seconds> <command...>: polls every 0.2 s
-    local until=$((SECONDS + $1)); shift
-    until "$@" >/dev/null 2>&1; do
-        [ $SECONDS -lt $until ] || return 1
-        sleep 0.2
-    done
-}
+source "$here/../support/standalone-lib.sh"
 
 jackPid="" appPid="" serverPid=""
 cleanUp() {
     [ -n "$appPid" ] && kill -KILL "$appPid" 2>/dev/null
     [ -n "$serverPid" ] && kill "$serverPid" 2>/dev/null
-    [ -n "$jackPid" ] && kill "$jackPid" 2>/dev/null && wait "$jackPid" 2>/dev/null
+    stopDummyJack
     rm -rf "$scratch"
 }
 trap cleanUp EXIT
 
-export HOME=$scratch/home JACK_DEFAULT_SERVER=quorlin-library-$$ JACK_NO_AUDIO_RESERVATION=1
+export HOME=$scratch/home
 mkdir -p "$HOME/.config" "$HOME/Downloads"
-jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 -C 2 -P 2 > "$out/jackd.log" 2>&1 &
-jackPid=$!
-waitFor 15 jack_lsp || die "the dummy JACK server did not start"
-cat > "$HOME/.asoundrc" <<'ALSA'
-pcm.!default { type plug; slave.pcm "quorlinjack" }
-pcm.quorlinjack {
-    type jack
-    playback_ports { 0 system:playback_1 1 system:playback_2 }
-    capture_ports { 0 system:capture_1 1 system:capture_2 }
-}
-ALSA
+startDummyJack "$out/jackd.log" || die "the dummy JACK server did not start"
 
 python3 "$here/server.py" --port-file "$scratch/port" --lifetime 280 >> "$out/server.log" 2>&1 &
 serverPid=$!

@@ -128,7 +128,7 @@ downloadOf() { # downloadOf <loop file>: its export, downloaded with the page's 
     downloaded=$(ls "$downloads/$stem - "*.wav | head -n 1)
 }
 
-onsets() { aubioonset -i "$1" -B 1024 -H 256 2>/dev/null; }
+onsets() { aubioonset -i "$1" -B 1024 -H 256 2>/dev/null | awk -v bar="$2" '$1 < bar - 0.05'; }
 
 /usr/bin/python3 "$here/close-window.py" --intern || giveUp "could not reach the X server"
 startDummyJack "$scratch/jackd.log" || { cat "$scratch/jackd.log"; giveUp "the dummy JACK server did not start"; }
@@ -167,6 +167,7 @@ shot product-3-downloaded
 
 # The page trims the encoder delay that this web view keeps in a decoded MP3 (23 ms at 48 kHz):
 # without that, every onset of the MP3's export would come that much later than the WAV's.
+# Only the phrase's first bar is compared: it is the loop's own audio, the fill is built anew.
 bash "$here/../support/make-drum-loop.sh" "$scratch/loop-wav.wav" 120 2
 ffmpeg -v error -i "$scratch/loop-wav.wav" -c:a libmp3lame -b:a 192k "$scratch/loop-mp3.mp3"
 dropFile "$scratch/loop-wav.wav" audio/wav
@@ -176,7 +177,7 @@ dropFile "$scratch/loop-mp3.mp3" audio/mpeg
 downloadOf "$scratch/loop-mp3.mp3"
 fromMp3=$downloaded
 if [ -n "$fromWav" ] && [ -n "$fromMp3" ]; then
-    shift=$(paste <(onsets "$fromWav") <(onsets "$fromMp3") | awk '
+    shift=$(paste <(onsets "$fromWav" 2) <(onsets "$fromMp3" 2) | awk '
         NF != 2 { print "different counts"; exit }
         { d = ($2 - $1) * 1000; if (d < 0) d = -d; if (d > most) most = d; n++ }
         END { if (n) printf "%d onsets, at most %.1f ms apart", n, most }')
