@@ -40,7 +40,11 @@ DesktopActions frameworkActions()
         openWithDesktop,
         [] (const juce::StringArray& files, juce::Component* source, std::function<void()> onFinished)
         { return juce::DragAndDropContainer::performExternalDragDropOfFiles (files, false, source, std::move (onFinished)); },
-        releaseDragSelection
+        [] (juce::Component* source)
+        {
+            if (auto* peer = source->getPeer())
+                releaseDragSelection (static_cast<unsigned long> (reinterpret_cast<juce::pointer_sized_uint> (peer->getNativeHandle())));
+        }
     };
 }
 

@@ -22,9 +22,9 @@ struct DesktopActions
     /** False when no drag could start; onFinished is then never called. */
     std::function<bool (const juce::StringArray& files, juce::Component* source, std::function<void()> onFinished)> startFileDrag;
 
-    /** Ends a file drag whose target took the drop but never said it was done; its onFinished
-        may still be called afterwards. */
-    std::function<void()> abandonFileDrag;
+    /** Ends a file drag from source whose target took the drop but never said it was done;
+        its onFinished may still be called afterwards. */
+    std::function<void (juce::Component* source)> abandonFileDrag;
 
     /** The actions in force: the framework's own unless a ScopedOverride is alive. */
     static const DesktopActions& current();

@@ -106,7 +106,7 @@ void HalyardEditor::DragBar::mouseDown (const juce::MouseEvent&)
 
     dragging = false;
     ++dragSerial;
-    DesktopActions::current().abandonFileDrag();
+    DesktopActions::current().abandonFileDrag (this);
 }
 
 void HalyardEditor::DragBar::mouseUp (const juce::MouseEvent& e)

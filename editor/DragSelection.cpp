@@ -3,11 +3,16 @@
 
 #include <X11/Xlib.h>
 
-void releaseDragSelection()
+void releaseDragSelection (unsigned long window)
 {
     if (auto* display = XOpenDisplay (nullptr))
     {
-        XSetSelectionOwner (display, XInternAtom (display, "XdndSelection", False), None, CurrentTime);
+        const auto selection = XInternAtom (display, "XdndSelection", False);
+
+        // Another program's drag may own it by now; that one is left alone.
+        if (XGetSelectionOwner (display, selection) == window)
+            XSetSelectionOwner (display, selection, None, CurrentTime);
+
         XCloseDisplay (display);
     }
 }

@@ -51,10 +51,11 @@ void PageFileDrop::dropped (const juce::StringArray& paths)
 
     for (const auto& path : paths)
     {
-        const juce::File file (path);
-
-        if (! file.existsAsFile())
+        // Only local files: a dragged address that is not a file path is left out.
+        if (! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
             continue;
+
+        const juce::File file (path);
 
         const auto address = folder + batch + "/" + juce::String (files.size());
         served[address] = file;

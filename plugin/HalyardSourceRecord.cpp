@@ -1,6 +1,8 @@
 #include "plugin/HalyardProcessor.h"
 #include "plugin/StateStreamReader.h"
 
+#include <cmath>
+
 namespace
 {
     const juce::Identifier rootType { "Halyard" };
@@ -11,6 +13,16 @@ namespace
     const juce::Identifier demoId { "srcDemo" };
     const juce::Identifier wavId { "srcWav" };
     constexpr int stateVersion = 2;
+
+    /** A property as text by the framework's rules, except a double that is not a number: the
+        framework's conversion turns it into an int on the way, which is undefined. */
+    juce::String textOf (const juce::var& value)
+    {
+        if (value.isDouble() && std::isnan (static_cast<double> (value)))
+            return juce::String (static_cast<double> (value));
+
+        return value.toString();
+    }
 }
 
 SourceSnapshot HalyardProcessor::getSourceSnapshot() const
@@ -70,8 +82,8 @@ void HalyardProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (! tree.isValid())
         return;
 
-    auto newUiState = tree.getProperty (uiStateId).toString();
-    auto newName = tree.getProperty (nameId).toString();
+    auto newUiState = textOf (tree.getProperty (uiStateId));
+    auto newName = textOf (tree.getProperty (nameId));
     const auto newBpm = static_cast<double> (tree.getProperty (bpmId, 0.0));
     const auto newDemo = static_cast<bool> (tree.getProperty (demoId, false));
     juce::MemoryBlock newWav;

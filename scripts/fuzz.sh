@@ -2,8 +2,9 @@
 # Fuzzes one target for longer than the test command does:
 #   bash scripts/fuzz.sh state|frames|provider|dispatcher [seconds] [libFuzzer options...]
 #   bash scripts/fuzz.sh page [mutants]
-# A native target runs in as many processes as there are cores (QUORLIN_FUZZ_JOBS to change);
-# a failing input is left in build/fuzz/tests/fuzz/<target>/artifacts/.
+# A native target runs in as many processes as there are cores (QUORLIN_FUZZ_JOBS to change),
+# each logging to build/fuzz/tests/fuzz/<target>/fuzz-<n>.log; a failing input is left in
+# artifacts/ beside them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 target=${1:-}
@@ -15,4 +16,6 @@ esac
 seconds=${2:-600}
 shift $(( $# < 2 ? $# : 2 ))
 bash scripts/build.sh fuzz
-exec sh "build/fuzz/tests/fuzz/${target^}Fuzzer.sh" "$seconds" -fork="${QUORLIN_FUZZ_JOBS:-$(nproc)}" "$@"
+jobs=${QUORLIN_FUZZ_JOBS:-$(nproc)}
+cd "build/fuzz/tests/fuzz/$target"
+exec sh "../${target^}Fuzzer.sh" "$seconds" -jobs="$jobs" -workers="$jobs" "$@"

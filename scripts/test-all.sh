@@ -16,6 +16,10 @@ count_ctest() { # adds ctest's summary of one build to the totals
     passed=$((passed + total - bad)); failed=$((failed + bad))
 }
 
+# A dummy JACK server that was killed leaves its entry in JACK's shared registry, and JACK
+# starts no new server once the registry is full: clear what no running server owns.
+pgrep -x jackd > /dev/null || rm -rf /dev/shm/jack*
+
 # Undefined behaviour fails the test it happens in, rather than only printing a line.
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 

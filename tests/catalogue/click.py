@@ -1,13 +1,18 @@
-"""Clicks the left button at a point of the screen, as a user would, through the X server's
-test extension: click.py <x> <y>"""
+"""Clicks the left button at a point of the screen, or presses a key, as a user would,
+through the X server's test extension: click.py <x> <y> | click.py --key <key name>"""
 import sys
 
-from Xlib import X, display
+from Xlib import X, XK, display
 from Xlib.ext import xtest
 
 screen = display.Display()
-screen.screen().root.warp_pointer(int(sys.argv[1]), int(sys.argv[2]))
-screen.sync()
-xtest.fake_input(screen, X.ButtonPress, 1)
-xtest.fake_input(screen, X.ButtonRelease, 1)
+if sys.argv[1] == "--key":
+    code = screen.keysym_to_keycode(XK.string_to_keysym(sys.argv[2]))
+    xtest.fake_input(screen, X.KeyPress, code)
+    xtest.fake_input(screen, X.KeyRelease, code)
+else:
+    screen.screen().root.warp_pointer(int(sys.argv[1]), int(sys.argv[2]))
+    screen.sync()
+    xtest.fake_input(screen, X.ButtonPress, 1)
+    xtest.fake_input(screen, X.ButtonRelease, 1)
 screen.sync()

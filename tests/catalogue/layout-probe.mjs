@@ -48,8 +48,19 @@ async function box(locator) {
   return [Math.round(b.x), Math.round(b.y), Math.round(b.width), Math.round(b.height)];
 }
 
-/** Exit status for a page that does not have the library road yet; the check reports itself skipped. */
-const notBuiltYet = 77;
+/** A button by its text or accessible label (role queries skip what a modal dialog hides). */
+const button = (scope, name) => scope.locator(`button:text-is("${name}"), button[aria-label="${name}"]`);
+
+/** The rectangle the text itself covers, without the padding of its element. */
+async function textBox(locator) {
+  await locator.waitFor({ timeout: 30_000 });
+  return locator.evaluate((element) => {
+    const range = document.createRange();
+    range.selectNodeContents(element);
+    const r = range.getBoundingClientRect();
+    return [Math.round(r.x), Math.round(r.y), Math.round(r.width), Math.round(r.height)];
+  });
+}
 
 async function walk(browser, catalogueReachable) {
   const page = await browser.newPage({ viewport: { width: Number(width), height: Number(height) } });
@@ -57,10 +68,10 @@ async function walk(browser, catalogueReachable) {
   await page.goto(origin);
   for (const name of ['Orrest Library', 'Download']) {
     try {
-      await page.getByRole('button', { name }).first().waitFor({ state: 'attached', timeout: 15_000 });
+      await button(page, name).first().waitFor({ state: 'attached', timeout: 15_000 });
     } catch {
-      console.error(`the built page has no "${name}" button yet`);
-      process.exit(notBuiltYet);
+      console.error(`the built page has no "${name}" button`);
+      process.exit(1);
     }
   }
   const points = {};
@@ -68,26 +79,32 @@ async function walk(browser, catalogueReachable) {
     points[name] = await centre(locator);
     await locator.click();
   };
-  await click('skipTour', page.getByRole('button', { name: 'Skip' }));
-  points.fillsTab = await centre(page.getByRole('button', { name: 'Fills', exact: true }));
-  await click('libraryTab', page.getByRole('button', { name: 'Orrest Library' }));
+  await click('skipTour', button(page, 'Skip'));
+  // What lies below the header moves with its height, which the engines' selects set differently.
+  points.headerBottom = await page.locator('header').first().evaluate((h) => Math.round(h.getBoundingClientRect().bottom));
+  points.fillsTab = await centre(button(page, 'Fills'));
+  await click('libraryTab', button(page, 'Orrest Library'));
   if (!catalogueReachable) {
-    points.errorText = await box(page.getByText("Couldn't reach the Orrest — check your connection."));
+    points.errorText = await textBox(page.getByText("Couldn't reach the Orrest — check your connection."));
     await page.close();
     return points;
   }
   const tile = page.locator('button').filter({ hasText: 'Corvallen Drum Sessions' });
   points.firstTile = await box(page.locator('.grid > button').first().locator('div').first());
   await click('tile', tile);
-  await click('audition', page.locator('li').first().locator('button').first());
-  await click('pick', page.locator('li').first().getByRole('button', { name: 'Fill this loop' }));
+  const firstRow = page.locator('li').filter({ has: button(page, 'Fill this loop') }).first();
+  await click('audition', firstRow.locator('button').first());
+  await click('pick', button(firstRow, 'Fill this loop'));
   // The fills screen enables its download once the picked loop's fills are built.
-  const download = page.getByRole('button', { name: 'Download' });
+  const download = button(page, 'Download');
   await download.waitFor({ timeout: 30_000 });
   for (let tries = 0; !(await download.isEnabled()); tries++) {
     if (tries > 600) throw new Error('the fills of the picked loop were not built');
     await page.waitForTimeout(100);
   }
+  // Measured from the bottom of the page, where the End key takes both engines.
+  await page.keyboard.press('End');
+  await page.waitForTimeout(500);
   points.download = await centre(download);
   await page.close();
   return points;

@@ -12,7 +12,7 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ "${1:-}" != --inside ]; then
-    exec xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" bash "$0" --inside "$@"
+    exec bash "$here/../support/virtual-display.sh" -- bash "$0" --inside "$@"
 fi
 
 app=$2 web=$3 out=$4
@@ -22,28 +22,48 @@ scratch=$(mktemp -d)
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 die() { echo "FAIL: $*"; [ -f "$out/app.log" ] && tail -n 20 "$out/app.log"; exit 1; }
-source "$here/../support/standalone-lib.sh"
+waitFor() { # waitFor <seconds> <command...>: polls every 0.2 s
+    local until=$((SECONDS + $1)); shift
+    until "$@" >/dev/null 2>&1; do
+        [ $SECONDS -lt $until ] || return 1
+        sleep 0.2
+    done
+}
 
 jackPid="" appPid="" serverPid=""
 cleanUp() {
     [ -n "$appPid" ] && kill -KILL "$appPid" 2>/dev/null
     [ -n "$serverPid" ] && kill "$serverPid" 2>/dev/null
-    stopDummyJack
+    [ -n "$jackPid" ] && kill "$jackPid" 2>/dev/null && wait "$jackPid" 2>/dev/null
     rm -rf "$scratch"
 }
 trap cleanUp EXIT
 
-export HOME=$scratch/home
+export HOME=$scratch/home JACK_DEFAULT_SERVER=quorlin-library-$$ JACK_NO_AUDIO_RESERVATION=1
 mkdir -p "$HOME/.config" "$HOME/Downloads"
-startDummyJack "$out/jackd.log" || die "the dummy JACK server did not start"
+jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 -C 2 -P 2 > "$out/jackd.log" 2>&1 &
+jackPid=$!
+# Nothing here needs the sound to be heard: when the machine's JACK registry is full,
+# the app runs without a sound card.
+if waitFor 15 jack_lsp; then
+    cat > "$HOME/.asoundrc" <<'ALSA'
+pcm.!default { type plug; slave.pcm "quorlinjack" }
+pcm.quorlinjack {
+    type jack
+    playback_ports { 0 system:playback_1 1 system:playback_2 }
+    capture_ports { 0 system:capture_1 1 system:capture_2 }
+}
+ALSA
+else
+    echo "note: no dummy JACK server ($(head -n 1 "$out/jackd.log")); running without a sound card"
+    jackPid=""
+fi
 
-python3 "$here/server.py" --port-file "$scratch/port" --lifetime 280 >> "$out/server.log" 2>&1 &
+python3 "$here/server.py" --port-file "$scratch/port" --lifetime 600 >> "$out/server.log" 2>&1 &
 serverPid=$!
 waitFor 20 test -s "$scratch/port" || die "the catalogue server did not start"
 root="http://127.0.0.1:$(cat "$scratch/port")/"
 closedRoot="http://127.0.0.1:$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')/"
-
-/usr/bin/python3 "$here/../standalone/close-window.py" --intern || die "could not reach the X server"
 
 view=() # the web view's place on the screen: x y width height
 findView() { # the largest window inside the app's window that is not the window itself
@@ -66,16 +86,25 @@ startApp() { # startApp <api root> <profile folder>
 
 stopApp() { kill -KILL "$appPid" 2>/dev/null; wait "$appPid" 2>/dev/null; appPid=""; }
 
-point() { python3 -c 'import json, sys; print(*json.loads(sys.argv[1])[sys.argv[2]])' "$layout" "$1"; }
-clickAt() { # clickAt <name in the layout>
+point() { python3 -c 'import json, sys; v = json.loads(sys.argv[1])[sys.argv[2]]; print(*(v if isinstance(v, list) else [v]))' "$layout" "$1"; }
+lower=0 # how much lower the web view draws what lies below the header than Chromium does
+clickAt() { # clickAt <name in the layout> [below-header]
     local x y
     read -r x y <<< "$(point "$1")"
+    [ "${2:-}" = below-header ] && y=$((y + lower))
     /usr/bin/python3 "$here/click.py" $((view[0] + x)) $((view[1] + y)) || fail "could not click $1"
     sleep 0.6
 }
+press() { /usr/bin/python3 "$here/click.py" --key "$1" || fail "could not press $1"; sleep 0.6; }
+headerBottom() { # headerBottom <shot>: the first row of page background below the header, at its left edge
+    local bg
+    bg=$(convert "$out/$1.png" -crop 1x1+4+300 -depth 8 txt:- | awk 'NR == 2 { print $3 }')
+    convert "$out/$1.png" -crop 1x400+18+0 +repage -depth 8 txt:- \
+        | awk -v bg="$bg" 'NR > 1 { split($1, at, /[,:]/); if ($3 != bg) inside = 1; else if (inside) { print at[2]; exit } }'
+}
 shot() { import -window root -crop "${view[2]}x${view[3]}+${view[0]}+${view[1]}" +repage "$out/$1.png"; }
 spread() { # spread <shot> <x> <y> <w> <h>: standard deviation of the pixels of a region
-    convert "$out/$1.png" -crop "$4x$5+$2+$3" +repage -format '%[fx:standard_deviation]' info:
+    convert "$out/$1.png" -crop "$4x$5+$2+$3" +repage -format '%[fx:isnan(standard_deviation) ? 0 : standard_deviation]' info:
 }
 seen=0 # server log lines that came before the clicks in the app
 requests() { tail -n +$((seen + 1)) "$out/server.log"; }
@@ -84,6 +113,7 @@ downloaded() { compgen -G "$HOME/Downloads/$1*" > /dev/null; }
 downloadUntil() { # clicks Download every 2 s until a file whose name starts with $1 arrives, at most $2 s
     local until=$((SECONDS + $2))
     while [ $SECONDS -lt $until ]; do
+        press End
         clickAt download
         waitFor 2 downloaded "$1" && return 0
     done
@@ -94,7 +124,6 @@ startApp "$root" "$scratch/profile1"
 echo "web view at ${view[*]}"
 layout=$(node "$here/layout-probe.mjs" "$web" "$root" "${view[2]}" "${view[3]}" 2> "$out/probe.log")
 status=$?
-if [ $status -eq 77 ]; then echo "SKIP: $(cat "$out/probe.log")"; exit 77; fi
 [ $status -eq 0 ] || die "the page could not be laid out: $(tail -n 5 "$out/probe.log")"
 echo "layout: $layout"
 seen=$(wc -l < "$out/server.log")
@@ -105,23 +134,26 @@ waitFor 15 served '^GET /releases\?limit=200	' || fail "the release list was not
 waitFor 15 served '^GET /artwork/.*AppleWebKit' || fail "no artwork was asked for by the web view"
 sleep 1
 shot library-grid
+lower=$(($(headerBottom library-grid) - $(point headerBottom)))
+echo "figure: the web view draws the library ${lower} px lower than Chromium"
 read -r tx ty tw th <<< "$(point firstTile)"
+ty=$((ty + lower))
 tileSpread=$(spread library-grid "$tx" "$ty" "$tw" "$th")
 echo "figure: spread of the first tile's artwork $tileSpread"
 awk -v s="$tileSpread" 'BEGIN { exit !(s > 0.02) }' || fail "the grid shows no artwork in its first tile"
 
-clickAt tile
+clickAt tile below-header
 waitFor 15 served '^GET /releases/101	' || fail "the release was not asked for"
 sleep 1
 shot library-release
 
-clickAt audition
+clickAt audition below-header
 waitFor 15 served '^GET /assets/[^/]+/preview-audio	.*AppleWebKit' || fail "the audition did not come from the catalogue server"
 asset=$(requests | sed -nE 's#^GET /assets/([^/]+)/preview-audio	.*AppleWebKit.*#\1#p' | head -n 1)
 echo "audition of $asset"
 sleep 1
 
-clickAt pick
+clickAt pick below-header
 proxied() { requests | grep -E "^GET /assets/$asset/preview-audio	" | grep -qv AppleWebKit; }
 waitFor 15 proxied || fail "the picked loop was not fetched through the app's proxy"
 title=$(python3 - "${root}releases/101" "$asset" <<'NAME'
@@ -131,9 +163,9 @@ asset = next(a for a in assets if str(a["id"]) == urllib.parse.unquote(sys.argv[
 print(asset.get("title") or asset["filename"])
 NAME
 )
-stem=${title%.*}
+stem=$(sed -E 's/[^A-Za-z0-9_ -]//g; s/^ +| +$//g' <<< "${title%.*}") # as the export names its file
 echo "picked $title"
-downloadUntil "$stem" 60 || fail "no download of \"$stem\" after its fills should have been built: $(ls "$HOME/Downloads")"
+downloadUntil "$stem - " 60 || fail "no download of \"$stem\" after its fills should have been built: $(ls "$HOME/Downloads")"
 shot fills-from-library
 echo "downloaded: $(ls "$HOME/Downloads")"
 stopApp
@@ -144,7 +176,9 @@ clickAt skipTour
 clickAt libraryTab
 sleep 2
 shot library-unreachable
+lower=$(($(headerBottom library-unreachable) - $(point headerBottom)))
 read -r ex ey ew eh <<< "$(point errorText)"
+ey=$((ey + lower))
 textSpread=$(spread library-unreachable "$ex" "$ey" "$ew" "$eh")
 below=$(spread library-unreachable "$tx" "$((ey + eh + 40))" "$tw" 60)
 echo "figure: spread where the message stands $textSpread, below it $below"

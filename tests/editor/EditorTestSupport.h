@@ -73,7 +73,7 @@ namespace quorlin::test
                 dragEnds.push_back (std::move (onFinished));
                 return dragsStart;
             },
-            [this] { ++abandonedDrags; } } };
+            [this] (juce::Component*) { ++abandonedDrags; } } };
     };
 
     /** Points an environment variable elsewhere for the lifetime of the object. */

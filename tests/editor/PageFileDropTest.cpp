@@ -23,7 +23,8 @@ TEST (PageFileDrop, ADesktopDropReachesThePageAsNamesAndFetchablePaths)
     rig.editor->fileDragEnter ({ loop.getFullPathName() }, 10, 10);
     rig.editor->fileDragExit ({ loop.getFullPathName() });
     rig.editor->fileDragEnter ({ loop.getFullPathName() }, 10, 10);
-    rig.editor->filesDropped ({ notes.getFullPathName(), home.root.getFullPathName(), loop.getFullPathName(), other.getFullPathName() }, 10, 10);
+    rig.editor->filesDropped ({ notes.getFullPathName(), home.root.getFullPathName(), "https://example.test/x.wav",
+                                loop.getFullPathName(), other.getFullPathName() }, 10, 10);
 
     std::vector<bool> over;
     for (const auto& e : rig.eventsNamed ("hyFileDrag"))
@@ -34,7 +35,7 @@ TEST (PageFileDrop, ADesktopDropReachesThePageAsNamesAndFetchablePaths)
     ASSERT_EQ (drops.size(), 1u);
     const auto* files = drops[0]["files"].getArray();
     ASSERT_NE (files, nullptr);
-    ASSERT_EQ (files->size(), 3) << "files in their order; the folder is left out";
+    ASSERT_EQ (files->size(), 3) << "files in their order; the folder and the address are left out";
 
     const std::tuple<const char*, const char*, const char*> expected[] {
         { "beat.mid", "audio/midi", "MThd" },
