@@ -18,7 +18,7 @@ source "$here/../support/standalone-lib.sh"
 
 app=$1 out=$2 copies=${3:-}
 mkdir -p "$out" ${copies:+"$copies"}
-rm -f "$out"/product-*.png
+rm -f "$out"/product-*.png ${copies:+"$copies"/product-*.png}
 
 scratch=$(mktemp -d)
 appPid=""
