@@ -11,48 +11,22 @@ if [ -z "${QUORLIN_ON_VIRTUAL_DISPLAY:-}" ]; then
     QUORLIN_ON_VIRTUAL_DISPLAY=1 exec bash "$here/../support/virtual-display.sh" -- bash "$0" "$@"
 fi
 
+source "$here/../support/standalone-lib.sh"
 fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && tail -n 20 "$work/app.log"; exit 1; }
-waitFor() { # waitFor <seconds> <command...>: polls every 0.2 s
-    local until=$((SECONDS + $1)); shift
-    until "$@" >/dev/null 2>&1; do
-        [ $SECONDS -lt $until ] || return 1
-        sleep 0.2
-    done
-}
 
 work=$(mktemp -d)
 jackPid=""; appPid=""
 cleanUp() {
     [ -n "$appPid" ] && kill -KILL "$appPid" 2>/dev/null
-    [ -n "$jackPid" ] && kill "$jackPid" 2>/dev/null && wait "$jackPid" 2>/dev/null
+    stopDummyJack
     rm -rf "$work"
 }
 trap cleanUp EXIT
 
 export HOME=$work
-export JACK_DEFAULT_SERVER=quorlin-$$
-export JACK_NO_AUDIO_RESERVATION=1
-
-# A dummy JACK server paces the audio like a sound card would; ALSA's default device goes to it.
-jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 -C 2 -P 2 > "$work/jackd.log" 2>&1 &
-jackPid=$!
-waitFor 15 jack_lsp || { cat "$work/jackd.log"; fail "the dummy JACK server did not start"; }
-
-cat > "$HOME/.asoundrc" <<'ALSA'
-pcm.!default { type plug; slave.pcm "quorlinjack" }
-pcm.quorlinjack {
-    type jack
-    playback_ports { 0 system:playback_1 1 system:playback_2 }
-    capture_ports { 0 system:capture_1 1 system:capture_2 }
-}
-ALSA
+startDummyJack "$work/jackd.log" || { cat "$work/jackd.log"; fail "the dummy JACK server did not start"; }
 
 window=""
-windowShown() { # a top-level window titled Quorlin, mapped and viewable
-    local tree; tree=$(xwininfo -root -children)
-    window=$(sed -nE 's/^ +(0x[0-9a-f]+) "Quorlin": .*/\1/p' <<< "$tree" | head -n 1)
-    [ -n "$window" ] && [[ $(xwininfo -id "$window") == *'Map State: IsViewable'* ]]
-}
 appPorts() { [[ $(jack_lsp) == *Quorlin* ]]; }
 appGone() { ! kill -0 "$appPid" 2>/dev/null; }
 settingsFile() { find "$HOME" -name 'Quorlin.settings' | head -n 1; }

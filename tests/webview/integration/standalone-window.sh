@@ -18,35 +18,8 @@ fi
 app=$2 scratch=$3
 settings=$HOME/.config/Quorlin.settings
 failures=0
+source "$(dirname "$0")/../../support/standalone-lib.sh"
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-running() { # true while the process exists and is not a zombie
-    local state
-    state=$(ps -o stat= -p "$1" 2>/dev/null) && [[ $state != Z* ]]
-}
-
-descendants() { # every process below the given one
-    local child
-    for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do
-        echo "$child"
-        descendants "$child"
-    done
-}
-
-helper_tree() { # the app's helper and everything below it, once the page has a web process
-    local helper tree
-    for _ in $(seq 200); do
-        helper=$(ps -o pid=,comm= --ppid "$1" | awk '$2 == "QuorlinWebView" { print $1 }')
-        if [ -n "$helper" ]; then
-            tree="$helper $(descendants "$helper" | xargs)"
-            if ps -o comm= -p "$(tr ' ' , <<< "$tree")" 2>/dev/null | grep -q WebKitWebProces; then
-                echo "$tree"
-                return
-            fi
-        fi
-        sleep 0.1
-    done
-}
 
 await_gone() { # waits up to 5 s for every listed process to end
     local what=$1 pid left
@@ -60,14 +33,6 @@ await_gone() { # waits up to 5 s for every listed process to end
     fail "$what left running: $(ps -o comm= -p "$(xargs <<< "$left" | tr ' ' ,)" | xargs)"
 }
 
-cpu_ticks() { # user plus system clock ticks of the listed processes
-    local pid sum=0
-    for pid in "$@"; do
-        sum=$((sum + $(awk '{ print $14 + $15 }' "/proc/$pid/stat" 2>/dev/null || echo 0)))
-    done
-    echo "$sum"
-}
-
 closer=$(dirname "$0")/../../standalone/close-window.py
 /usr/bin/python3 "$closer" --intern || fail "could not reach the X server"
 
@@ -76,7 +41,7 @@ printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="sho
 
 "$app" > "$scratch/app.log" 2>&1 &
 pid=$!
-read -r -a tree <<< "$(helper_tree "$pid")"
+read -r -a tree <<< "$(helperTree "$pid")"
 [ ${#tree[@]} -gt 0 ] || fail "no helper with a web process below the app"
 
 # The window is the only thing on the black screen; its web view is all of it
@@ -89,11 +54,10 @@ spread=$(convert "$shot" -crop "$((w - 10))x$((h - 80))+$((x + 5))+$((y + 35))" 
 echo "figure: web view area of the window ${w}x${h}, spread of its pixels $spread"
 awk -v s="$spread" 'BEGIN { exit !(s > 0.002) }' || fail "the web view area is blank (one colour)"
 
-percent_of_core() { awk -v t="$1" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f", 100 * t / (10 * hz) }'; }
-before_app=$(cpu_ticks "$pid") before_layer=$(cpu_ticks "${tree[@]}")
+before_app=$(cpuTicks "$pid") before_layer=$(cpuTicks "${tree[@]}")
 sleep 10
-echo "figure: idle CPU of the app $(percent_of_core $(($(cpu_ticks "$pid") - before_app))) % of one core"
-echo "figure: idle CPU of helper and WebKit $(percent_of_core $(($(cpu_ticks "${tree[@]}") - before_layer))) % of one core"
+echo "figure: idle CPU of the app $(percentOfCore $(($(cpuTicks "$pid") - before_app)) 10) % of one core"
+echo "figure: idle CPU of helper and WebKit $(percentOfCore $(($(cpuTicks "${tree[@]}") - before_layer)) 10) % of one core"
 for p in "${tree[@]}"; do
     echo "figure: resident memory of $(ps -o comm= -p "$p") $(( $(awk '/VmRSS/ { print $2 }' "/proc/$p/status") / 1024 )) MB"
 done
@@ -108,7 +72,7 @@ grep -q 'name="shouldMuteInput" val="0"' "$settings" || fail "the input is still
 
 "$app" > "$scratch/app2.log" 2>&1 &
 pid=$!
-read -r -a tree <<< "$(helper_tree "$pid")"
+read -r -a tree <<< "$(helperTree "$pid")"
 [ ${#tree[@]} -gt 0 ] || fail "no helper with a web process below the second app"
 kill -KILL "$pid"
 wait "$pid" 2> /dev/null

@@ -1,0 +1,182 @@
+"""One start of the standalone app, timed from outside: product_start.py <app> <inspector port> <label>
+
+Run by product-start.sh inside a virtual display with a dummy JACK server and the HOME it chose.
+The window is watched on the X server, the processes in /proc, and the page through WebKit's
+remote inspector (a watcher put into the page notes when its state changes). Prints figures."""
+import os
+import subprocess
+import sys
+import time
+
+from Xlib import X, Xatom, display
+from Xlib.protocol import event
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
+import page_inspector  # noqa: E402
+
+HZ = os.sysconf("SC_CLK_TCK")
+
+# Notes page times (performance.now()) of: the status line naming a starter loop being
+# loaded, the phrase's play button enabled, 72 fills built. A state already reached when
+# the watcher arrives is noted as "late", since its time is unknown.
+WATCHER = r"""
+(() => {
+  if (location.protocol !== 'quorlin:') return null;
+  if (window.__benchMarks) return window.__benchMarks;
+  const marks = { late: [] };
+  const reached = {
+    requested: () => /^loading (?!a starter loop)/.test(document.querySelector('[role=status]')?.textContent ?? ''),
+    playable: () => { const b = document.querySelector('button[title$="(Space)"]'); return Boolean(b && !b.disabled); },
+    all: () => document.querySelector('[data-built-count]')?.getAttribute('data-built-count') === '72',
+  };
+  const check = (first) => {
+    for (const [name, test] of Object.entries(reached))
+      if (!(name in marks) && test()) { marks[name] = performance.now(); if (first) marks.late.push(name); }
+  };
+  check(true);
+  new MutationObserver(() => check(false)).observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+  window.__benchMarks = marks;
+  return marks;
+})()
+"""
+
+PAGE_TIMES = """({ origin: performance.timeOrigin, now: performance.now(),
+  paint: performance.getEntriesByType('paint').map((e) => e.startTime)[0] ?? null,
+  marks: window.__benchMarks ?? null, status: document.querySelector('[role=status]')?.textContent ?? null })"""
+
+
+def started_ticks(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        return int(f.read().rsplit(")", 1)[1].split()[19])
+
+
+def cpu_ticks(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])
+    except OSError:
+        return 0
+
+
+def process_tree(pid):
+    tree = [pid]
+    for child in subprocess.run(["ps", "-o", "pid=", "--ppid", str(pid)], capture_output=True, text=True).stdout.split():
+        tree += process_tree(int(child))
+    return tree
+
+
+def name_of(pid):
+    try:
+        with open(f"/proc/{pid}/comm") as f:
+            return f.read().strip()
+    except OSError:
+        return "?"
+
+
+def quorlin_window(screen):
+    for child in screen.screen().root.query_tree().children:
+        try:
+            # The framework writes the title as UTF-8, which get_wm_name() does not read.
+            title = child.get_full_property(Xatom.WM_NAME, X.AnyPropertyType)
+            if title is not None and title.value == b"Quorlin" and child.get_attributes().map_state == X.IsViewable:
+                return child
+        except Exception:
+            pass
+    return None
+
+
+def figure(label, name, value, unit="ms"):
+    print(f"figure: [{label}] {name}: {value if isinstance(value, str) else f'{value:.0f}'} {unit}".rstrip(), flush=True)
+
+
+def main():
+    app, port, label = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+    screen = display.Display()
+    for name in ("WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING"):
+        screen.intern_atom(name)
+    screen.sync()
+
+    env = dict(os.environ, WEBKIT_INSPECTOR_HTTP_SERVER=f"127.0.0.1:{port}")
+    launched = time.time() * 1000
+    process = subprocess.Popen([app], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    app_ticks = started_ticks(process.pid)
+
+    shown = helper = None
+    page = None
+    next_look = 0
+    until = time.monotonic() + 60
+    while (shown is None or helper is None or page is None) and time.monotonic() < until:
+        if shown is None and quorlin_window(screen) is not None:
+            shown = time.time() * 1000
+        if helper is None:
+            for pid in process_tree(process.pid)[1:]:
+                if name_of(pid) == "QuorlinWebView":
+                    helper = (started_ticks(pid) - app_ticks) * 1000 / HZ
+        # Gently: the inspector answers on the helper's main thread, which also starts the page.
+        if page is None and time.monotonic() > next_look:
+            next_look = time.monotonic() + 0.05
+            try:
+                page = page_inspector.Page(port)
+                if page.evaluate(WATCHER) is None:
+                    page.close()
+                    page = None
+            except (OSError, LookupError, ConnectionError, RuntimeError):
+                page = None
+        time.sleep(0.005)
+    if page is None or shown is None:
+        print(f"FAIL: [{label}] no window or no inspectable page within 60 s", flush=True)
+        process.kill()
+        return 1
+
+    times = page_inspector.wait_for(page, f"(window.__benchMarks?.all && window.__benchMarks.playable) ? {PAGE_TIMES} : null", 90) \
+        or page.evaluate(PAGE_TIMES)
+    page.close()
+    origin, marks = times["origin"], times["marks"] or {}
+
+    # The app's own clock in /proc ticks from its exec; the page's from its navigation.
+    figure(label, "launch -> helper started", helper)
+    figure(label, "launch -> window shown", shown - launched)
+    figure(label, "launch -> page's first request (navigation)", origin - launched)
+    if times["paint"] is not None:
+        figure(label, "launch -> first paint", origin + times["paint"] - launched)
+        figure(label, "window shown -> first paint", origin + times["paint"] - shown)
+    late = marks.get("late", [])
+    start = marks.get("requested")
+    if start is not None and "requested" not in late:
+        for name, text in (("playable", "selected fill playable"), ("all", "all 72 fills built")):
+            if name in marks and name not in late:
+                figure(label, f"starter loop requested -> {text}", marks[name] - start)
+            else:
+                figure(label, f"starter loop requested -> {text}", "not seen", "")
+    else:
+        figure(label, "starter loop requested", "before the watcher arrived", "")
+    print(f"[{label}] status line: {times['status']}", flush=True)
+
+    # Idle with the loop loaded and not playing, the inspector's connection closed.
+    time.sleep(2)
+    tree = process_tree(process.pid)
+    before = {pid: cpu_ticks(pid) for pid in tree}
+    time.sleep(20)
+    used = {pid: cpu_ticks(pid) - before[pid] for pid in tree}
+    total = sum(used.values())
+    figure(label, "idle CPU of all the app's processes over 20 s", 100 * total / (20 * HZ), "% of one core")
+    for pid in tree:
+        print(f"figure: [{label}]   {name_of(pid)} {100 * used[pid] / (20 * HZ):.1f} % of one core", flush=True)
+
+    window = quorlin_window(screen)
+    if window is not None:
+        protocols = screen.intern_atom("WM_PROTOCOLS")
+        delete = screen.intern_atom("WM_DELETE_WINDOW")
+        window.send_event(event.ClientMessage(window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0])))
+        screen.sync()
+    try:
+        process.wait(20)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
