@@ -1,4 +1,4 @@
-import { useMemo, useState } from 'react';
+import { memo, useMemo, useState } from 'react';
 import { FillCatalog } from '../../engine/fills/catalog.ts';
 import { pickDefaultFill } from '../../engine/fills/pages.ts';
 import { assemblePhrase } from '../../engine/render/assemblePhrase.ts';
@@ -29,8 +29,12 @@ export interface FillsPanelProps {
   onExportReady: ExportReady;
 }
 
-/** The fills screen: bring a loop, pick a bar, hear and export the fills built from it. */
-export function FillsPanel({ loadRequest, onExportReady }: FillsPanelProps) {
+/**
+ * The fills screen: bring a loop, pick a bar, hear and export the fills built from it.
+ * Memoised: the shell redraws on every capture-state event while a capture runs, and
+ * the screen has no part in those.
+ */
+export const FillsPanel = memo(function FillsPanel({ loadRequest, onExportReady }: FillsPanelProps) {
   const choices = useExportChoices();
   const [selectedFillId, setSelectedFillId] = useState(() => pickDefaultFill());
   const [page, setPage] = useState(1);
@@ -133,4 +137,4 @@ export function FillsPanel({ loadRequest, onExportReady }: FillsPanelProps) {
       />
     </div>
   );
-}
+});

@@ -8,6 +8,14 @@ describe('mergeCaptureState', () => {
     expect(ended).toEqual({ capturing: false, seconds: 1.3, hostBpm: 97.5, captureId: 1, peaks: [0.1, 0.4] });
   });
 
+  it('gives back the stored record when a payload changes nothing, so nothing redraws', () => {
+    const idle = mergeCaptureState(initialCaptureState, { capturing: false, seconds: 4, hostBpm: 120, captureId: 2, peaks: [0.5] });
+    expect(mergeCaptureState(idle, { capturing: false, seconds: 4, hostBpm: 120, captureId: 2 })).toBe(idle);
+    expect(mergeCaptureState(idle, { peaks: [0.5] })).toBe(idle);
+    expect(mergeCaptureState(idle, { peaks: [0.6] })).toEqual({ ...idle, peaks: [0.6] });
+    expect(mergeCaptureState(idle, { seconds: 4.1 })).not.toBe(idle);
+  });
+
   it.each([null, 3, 'ready', undefined])('keeps the state for a payload that is no object (%s)', (payload) => {
     expect(mergeCaptureState(initialCaptureState, payload)).toBe(initialCaptureState);
   });
