@@ -22,13 +22,7 @@ scratch=$(mktemp -d)
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 die() { echo "FAIL: $*"; [ -f "$out/app.log" ] && tail -n 20 "$out/app.log"; exit 1; }
-waitFor() { # waitFor <seconds> <command...>: polls every 0.2 s
-    local until=$((SECONDS + $1)); shift
-    until "$@" >/dev/null 2>&1; do
-        [ $SECONDS -lt $until ] || return 1
-        sleep 0.2
-    done
-}
+source "$here/../support/standalone-lib.sh"
 
 jackPid="" appPid="" serverPid=""
 cleanUp() {

@@ -11,8 +11,10 @@ from Xlib.protocol import event
 screen = display.Display()
 protocols = screen.intern_atom("WM_PROTOCOLS")
 delete = screen.intern_atom("WM_DELETE_WINDOW")
-screen.intern_atom("WM_TAKE_FOCUS")
-screen.intern_atom("_NET_WM_PING")
+# A host without an X error handler of its own stops at the first of these that is missing.
+for name in ("WM_TAKE_FOCUS", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE",
+             "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"):
+    screen.intern_atom(name)
 
 if sys.argv[1] != "--intern":
     window = screen.create_resource_object("window", int(sys.argv[1], 16))

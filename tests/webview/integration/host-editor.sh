@@ -13,14 +13,6 @@ if [ "${1:-}" != --inside ]; then
     exit
 fi
 
-# A window manager would have made these; the framework only looks them up, and a host
-# without an X error handler of its own stops at the first missing one.
-/usr/bin/python3 -c '
-from Xlib import display
-screen = display.Display()
-for name in ("WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
-             "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"):
-    screen.intern_atom(name)
-screen.flush()
-'
+# A window manager would have made these; the framework only looks them up.
+/usr/bin/python3 "$(dirname "$0")/../../standalone/close-window.py" --intern
 "$2" "$3" --gtest_filter='Editor.*'
