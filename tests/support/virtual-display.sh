@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs a command on a virtual display of its own. Xvfb picks a free display number
-# itself and reports it once it accepts clients, so checks started together never
+# Runs a command on a virtual display of its own. Xvfb reports the display once it
+# accepts clients and refuses a number already taken, so checks started together never
 # share a display (xvfb-run -a can hand the same number to two of them).
 #
 #   virtual-display.sh [WxHxD] -- <command...>
@@ -10,13 +10,25 @@ if [ "${1:-}" != -- ]; then size=$1; shift; fi
 shift
 
 scratch=$(mktemp -d)
-# -noreset keeps atoms interned by a client that has gone (window-manager atoms made up front).
-Xvfb -displayfd 3 -screen 0 "$size" -noreset -nolisten tcp 3> "$scratch/display" 2> "$scratch/xvfb.log" &
-server=$!
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-if [ ! -s "$scratch/display" ]; then
-    cat "$scratch/xvfb.log" >&2
+# Numbers from 100 up: without a DISPLAY the framework falls back to :0, so a check's own
+# server there would be found by every test that runs meanwhile, and lost when it closes.
+server=""
+for _ in $(seq 40); do
+    number=$((100 + RANDOM % 900))
+    # -noreset keeps atoms interned by a client that has gone (window-manager atoms made up front).
+    Xvfb ":$number" -displayfd 3 -screen 0 "$size" -noreset -nolisten tcp 3> "$scratch/display" 2> "$scratch/xvfb.log" &
+    server=$!
+    for _ in $(seq 100); do
+        { [ -s "$scratch/display" ] || ! kill -0 "$server" 2>/dev/null; } && break
+        sleep 0.1
+    done
+    [ -s "$scratch/display" ] && break
     kill "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+    server=""
+done
+if [ -z "$server" ]; then
+    cat "$scratch/xvfb.log" >&2
     rm -rf "$scratch"
     echo "the virtual display did not start" >&2
     exit 1
