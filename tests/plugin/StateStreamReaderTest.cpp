@@ -27,7 +27,7 @@ namespace
         juce::MemoryBlock bytes ("\0\xff" "ab", 4);
         juce::ValueTree tree ("Halyard");
         tree.setProperty ("int", -123456789, nullptr)
-            .setProperty ("int64", (juce::int64) -1 << 40, nullptr)
+            .setProperty ("int64", -((juce::int64) 1 << 40), nullptr)
             .setProperty ("yes", true, nullptr)
             .setProperty ("no", false, nullptr)
             .setProperty ("double", -0.0, nullptr)

@@ -46,11 +46,18 @@ read -r -a tree <<< "$(helperTree "$pid")"
 
 # The window is the only thing on the black screen; its web view is all of it
 # but the title bar and the 34-pixel strip at the bottom.
-sleep 3
 shot=$scratch/window.png
-import -window root "$shot"
-read -r w h x y < <(convert "$shot" -trim -format '%w %h %X %Y' info: | tr -d '+')
-spread=$(convert "$shot" -crop "$((w - 10))x$((h - 80))+$((x + 5))+$((y + 35))" +repage -format '%[fx:standard_deviation]' info:)
+webViewSpread() { # sets spread: that of the pixels of the web view area, on a fresh screenshot
+    import -window root "$shot"
+    read -r w h x y < <(convert "$shot" -trim -format '%w %h %X %Y' info: | tr -d '+')
+    spread=$(convert "$shot" -crop "$((w - 10))x$((h - 80))+$((x + 5))+$((y + 35))" +repage -format '%[fx:standard_deviation]' info:)
+}
+# The page paints once its script has run and its first loop is on the way: give a busy machine time.
+for _ in $(seq 30); do
+    webViewSpread
+    awk -v s="$spread" 'BEGIN { exit !(s > 0.002) }' && break
+    sleep 1
+done
 echo "figure: web view area of the window ${w}x${h}, spread of its pixels $spread"
 awk -v s="$spread" 'BEGIN { exit !(s > 0.002) }' || fail "the web view area is blank (one colour)"
 
