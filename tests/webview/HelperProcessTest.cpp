@@ -79,6 +79,11 @@ TEST (HelperProcess, GetsTheSocketAsFd3AndNoOtherDescriptorOfOurs)
     for (int i = 0; i < 500 && comm.loadFileAsString().trim() != "sleep"; ++i)
         juce::Thread::sleep (10);
 
+    // Its loader opens the C library for a moment after the exec; a descriptor given to it
+    // would stay for the whole sleep.
+    for (int i = 0; i < 200 && openDescriptors (helper->getPid()) != "0,1,2,3"; ++i)
+        juce::Thread::sleep (10);
+
     EXPECT_EQ (openDescriptors (helper->getPid()), "0,1,2,3");
     EXPECT_EQ (linkOf (helper->getPid(), 0), "/dev/null");
     EXPECT_EQ (linkOf (helper->getPid(), 1), "/dev/null");
