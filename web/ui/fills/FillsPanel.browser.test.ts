@@ -246,9 +246,14 @@ describe('fills screen in Chromium', () => {
       // A click at the strip's right edge seeks to just before the end.
       const strip = (await page.locator('[data-testid=phrase-strip]').boundingBox())!;
       await page.mouse.click(strip.x + strip.width - 0.5, strip.y + strip.height / 2);
-      const left = await page.evaluate(() => (document.querySelector('[data-testid=playhead]') as HTMLElement).style.left);
-      expect(parseFloat(left)).toBeGreaterThan(99.5);
-      expect(parseFloat(left)).toBeLessThan(100);
+      const playhead = '[data-testid=playhead]';
+      // The seek lands with the next render, which a busy machine can hold back.
+      await page
+        .waitForFunction((sel) => parseFloat((document.querySelector(sel) as HTMLElement).style.left) > 99.5, playhead, { timeout: 10_000 })
+        .catch(() => undefined);
+      const left = await page.evaluate((sel) => parseFloat((document.querySelector(sel) as HTMLElement).style.left), playhead);
+      expect(left).toBeGreaterThan(99.5);
+      expect(left).toBeLessThan(100);
       await page.keyboard.press('Space');
       expect((await started(page)).at(-1)!.offset).toBeGreaterThan(3.9);
 
