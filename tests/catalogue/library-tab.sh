@@ -33,24 +33,14 @@ cleanUp() {
 }
 trap cleanUp EXIT
 
-export HOME=$scratch/home JACK_DEFAULT_SERVER=quorlin-library-$$ JACK_NO_AUDIO_RESERVATION=1
+export HOME=$scratch/home
 mkdir -p "$HOME/.config" "$HOME/Downloads"
-jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 -C 2 -P 2 > "$out/jackd.log" 2>&1 &
-jackPid=$!
 # Nothing here needs the sound to be heard: when the machine's JACK registry is full,
 # the app runs without a sound card.
-if waitFor 15 jack_lsp; then
-    cat > "$HOME/.asoundrc" <<'ALSA'
-pcm.!default { type plug; slave.pcm "quorlinjack" }
-pcm.quorlinjack {
-    type jack
-    playback_ports { 0 system:playback_1 1 system:playback_2 }
-    capture_ports { 0 system:capture_1 1 system:capture_2 }
-}
-ALSA
-else
+if ! startDummyJack "$out/jackd.log"; then
     echo "note: no dummy JACK server ($(head -n 1 "$out/jackd.log")); running without a sound card"
-    jackPid=""
+    stopDummyJack
+    rm -f "$HOME/.asoundrc"
 fi
 
 python3 "$here/server.py" --port-file "$scratch/port" --lifetime 600 >> "$out/server.log" 2>&1 &
