@@ -12,6 +12,7 @@
 
 #include "editor/HalyardEditor.h"
 #include "platform/webview/HelperPeer.h"
+#include "tests/support/CheckApplication.h"
 
 #include <iostream>
 
@@ -311,47 +312,10 @@ private:
     Step next;
 };
 
-class CheckApplication : public juce::JUCEApplicationBase
-{
-public:
-    const juce::String getApplicationName() override { return "DragCheck"; }
-    const juce::String getApplicationVersion() override { return "1"; }
-    bool moreThanOneInstanceAllowed() override { return true; }
-    void anotherInstanceStarted (const juce::String&) override {}
-    void suspended() override {}
-    void resumed() override {}
-    void systemRequestedQuit() override { quit(); }
-    void unhandledException (const std::exception*, const juce::String&, int) override {}
-
-    void initialise (const juce::String&) override
-    {
-        const auto args = getCommandLineParameterArray();
-
-        if (args.size() != 4)
-        {
-            std::cerr << "usage: DragCheck <scratch folder> <DndPeer> <export file> <file to drop>" << std::endl;
-            setApplicationReturnValue (2);
-            quit();
-            return;
-        }
-
-        check = std::make_unique<Check> (args, [this] (int failures)
-        {
-            std::cout << (failures == 0 ? "PASS" : "FAILED") << std::endl;
-            setApplicationReturnValue (failures == 0 ? 0 : 1);
-            quit();
-        });
-    }
-
-    void shutdown() override { check.reset(); }
-
-private:
-    std::unique_ptr<Check> check;
-};
 } // namespace
 
 int main (int argc, char* argv[])
 {
-    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return new CheckApplication(); };
-    return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
+    return quorlin::test::runCheckProgram<Check> (argc, argv, { "DragCheck", 4, "<scratch folder> <DndPeer> <export file> <file to drop>",
+        [] (const juce::StringArray& args, std::function<void (int)> done) { return std::make_unique<Check> (args, std::move (done)); } });
 }

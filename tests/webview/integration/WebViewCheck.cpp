@@ -8,6 +8,7 @@
 #include "editor/HalyardEditor.h"
 #include "platform/webview/HelperPeer.h"
 #include "tests/webview/integration/ProcessTree.h"
+#include "tests/support/CheckApplication.h"
 
 #include <iostream>
 #include <unistd.h>
@@ -539,49 +540,13 @@ private:
     Step next;
 };
 
-/** An application like the standalone one, so the window system is set up the same way. */
-class CheckApplication : public juce::JUCEApplicationBase
-{
-public:
-    const juce::String getApplicationName() override { return "WebViewCheck"; }
-    const juce::String getApplicationVersion() override { return "1"; }
-    bool moreThanOneInstanceAllowed() override { return true; }
-    void anotherInstanceStarted (const juce::String&) override {}
-    void suspended() override {}
-    void resumed() override {}
-    void systemRequestedQuit() override { quit(); }
-    void unhandledException (const std::exception*, const juce::String&, int) override {}
-
-    void initialise (const juce::String&) override
-    {
-        const auto args = getCommandLineParameterArray();
-
-        if (args.size() != 3)
-        {
-            std::cerr << "usage: WebViewCheck <profile folder> <expected visits> <click-and-type.py>" << std::endl;
-            setApplicationReturnValue (2);
-            quit();
-            return;
-        }
-
-        check = std::make_unique<Check> (juce::File (args[0]), args[1].getIntValue(), juce::File (args[2]), [this] (int failures)
-        {
-            std::cout << (failures == 0 ? "PASS" : "FAILED") << std::endl;
-            setApplicationReturnValue (failures == 0 ? 0 : 1);
-            quit();
-        });
-    }
-
-    void shutdown() override { check.reset(); }
-
-private:
-    std::unique_ptr<Check> check;
-};
-
 } // namespace
 
 int main (int argc, char* argv[])
 {
-    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return new CheckApplication(); };
-    return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
+    return quorlin::test::runCheckProgram<Check> (argc, argv, { "WebViewCheck", 3, "<profile folder> <expected visits> <click-and-type.py>",
+        [] (const juce::StringArray& args, std::function<void (int)> done)
+        {
+            return std::make_unique<Check> (juce::File (args[0]), args[1].getIntValue(), juce::File (args[2]), std::move (done));
+        } });
 }
