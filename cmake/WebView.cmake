@@ -8,7 +8,7 @@ target_sources(Quorlin PRIVATE
     platform/webview/HelperProcess.cpp
     platform/webview/RetiredEmbed.cpp)
 
-pkg_check_modules(WebKitGtk REQUIRED IMPORTED_TARGET webkit2gtk-4.1 gtk+-3.0)
+pkg_check_modules(WebKitGtk REQUIRED IMPORTED_TARGET webkit2gtk-4.1 gtk+-3.0 gstreamer-1.0)
 
 add_executable(QuorlinWebView
     platform/webview/Frames.cpp

@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <gst/gst.h>
 #include <memory>
 #include <optional>
 #include <string>
 #include <sys/prctl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -74,6 +76,11 @@ int main (int argc, char** argv)
     if (! gtk_init_check (nullptr, nullptr))
         return 1;
 
+    // The first audio decode on a machine makes GStreamer build its plug-in registry, which
+    // takes most of a second; building it here, while the web process starts, keeps that
+    // wait off the user's first loop. The page's process reads the registry this leaves.
+    std::thread registryWarmUp ([] { gst_init_check (nullptr, nullptr, nullptr); });
+
     std::unique_ptr<webview::helper::PageView> page;
     bool linkClosed = false;
 
@@ -98,5 +105,6 @@ int main (int argc, char** argv)
         gtk_main();
 
     page.reset();
+    registryWarmUp.join();
     return 0;
 }
