@@ -8,6 +8,28 @@
 
 namespace quorlin::test
 {
+    /** A check's failures, each printed as it happens. */
+    class FailureCount
+    {
+    public:
+        void fail (const juce::String& what)
+        {
+            std::cout << "FAIL: " << what << std::endl;
+            ++failures;
+        }
+
+        void expect (bool condition, const juce::String& what)
+        {
+            if (! condition)
+                fail (what);
+        }
+
+        int failureCount() const { return failures; }
+
+    private:
+        int failures = 0;
+    };
+
     /** What a check program is called, the arguments it takes, and how its check is made from
         them; the check calls the function it is given with its failure count when done. */
     template <typename Check>

@@ -70,7 +70,8 @@ juce::int64 sumOf (const juce::MemoryBlock& bytes)
     return sum;
 }
 
-class Check : private juce::Timer
+class Check : private juce::Timer,
+              private quorlin::test::FailureCount
 {
 public:
     Check (const juce::StringArray& args, std::function<void (int)> whenDone)
@@ -87,18 +88,6 @@ public:
 
 private:
     using Step = std::function<void (const juce::var&)>;
-
-    void fail (const juce::String& what)
-    {
-        std::cout << "FAIL: " << what << std::endl;
-        ++failures;
-    }
-
-    void expect (bool condition, const juce::String& what)
-    {
-        if (! condition)
-            fail (what);
-    }
 
     void openEditor()
     {
@@ -298,12 +287,11 @@ private:
         peer.reset();
         mouse.reset();
         editor.reset();
-        done (failures);
+        done (failureCount());
     }
 
     const juce::File scratch, peerProgram, exportFile, dropFile;
     std::function<void (int)> done;
-    int failures = 0;
     std::unique_ptr<HalyardProcessor> processor;
     std::unique_ptr<HalyardEditor> editor;
     std::unique_ptr<juce::ChildProcess> peer, mouse;

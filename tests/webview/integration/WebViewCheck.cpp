@@ -133,7 +133,8 @@ public:
     WebBrowserComponent view;
 };
 
-class Check : private juce::Timer
+class Check : private juce::Timer,
+              private quorlin::test::FailureCount
 {
 public:
     Check (juce::File profileFolder, int firstVisits, juce::File clickAndType, std::function<void (int failures)> whenDone)
@@ -144,18 +145,6 @@ public:
 
 private:
     using Step = std::function<void (const juce::var&)>;
-
-    void fail (const juce::String& what)
-    {
-        std::cout << "FAIL: " << what << std::endl;
-        ++failures;
-    }
-
-    void expect (bool condition, const juce::String& what)
-    {
-        if (! condition)
-            fail (what);
-    }
 
     static void figure (const juce::String& name, double value, const juce::String& unit)
     {
@@ -520,14 +509,13 @@ private:
         editor.reset();
         second.reset();
         first.reset();
-        done (failures);
+        done (failureCount());
     }
 
     const juce::File profile;
     const int expectedVisits;
     const juce::File clickScript;
     std::function<void (int)> done;
-    int failures = 0;
     std::unique_ptr<ViewWindow> first, second;
     juce::ChildProcess typist;
     std::unique_ptr<HalyardProcessor> processor;
