@@ -62,6 +62,13 @@ describe('loop state', () => {
     [-120, null],
     [Number.NaN, null],
     [Number.POSITIVE_INFINITY, null],
+    [1e308, null],
+    [100000, null],
+    [1e-300, null],
+    [19.9, null],
+    [20, 20],
+    [999, 999],
+    [1000, null],
     [null, null],
     [undefined, null],
   ])('a request tempo of %s is used as %s', (bpm, expected) => {

@@ -1,5 +1,6 @@
 // The loop side of the fills screen as a reducer: every load and re-decode
 // takes a new token, and whatever arrives for an older token is dropped.
+import { usableTempo } from '../../engine/tempoRange.ts';
 import type { LoadRequest } from './types.ts';
 
 export const fallbackTempo = 90;
@@ -69,9 +70,9 @@ export function shouldTakeRequest(request: LoadRequest | null | undefined, lastR
   return !!request && request.id !== lastRequestId;
 }
 
-/** A usable tempo from a request; anything else is estimated as if none was given. */
+/** A usable tempo from a request; anything else, 1e308 BPM included, is estimated as if none was given. */
 export function givenTempo(bpm: number | null | undefined): number | null {
-  return typeof bpm === 'number' && Number.isFinite(bpm) && bpm > 0 ? bpm : null;
+  return usableTempo(bpm);
 }
 
 /** The loop's tempo: the given one, else the estimate, else 90 BPM. */

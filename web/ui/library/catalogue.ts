@@ -1,4 +1,5 @@
 // The loop library's catalogue as the page reads it: which releases and loops it lists, in which order.
+import { usableTempo } from '../../engine/tempoRange';
 
 export type CatalogueId = number | string;
 
@@ -53,9 +54,9 @@ export function isAddressableId(id: unknown): id is CatalogueId {
   return typeof id === 'string' && id !== '' && id !== '.' && id !== '..';
 }
 
-/** A tempo a build can use, else none: 0, negative or non-numeric tempos leave the estimate to the fills screen. */
+/** A tempo a build can use, else none: 0, absurd or non-numeric tempos leave the estimate to the fills screen. */
 export function catalogueTempo(bpm: unknown): number | undefined {
-  return typeof bpm === 'number' && Number.isFinite(bpm) && bpm > 0 ? bpm : undefined;
+  return usableTempo(bpm) ?? undefined;
 }
 
 export function releaseSortKey(slug: string): number {

@@ -12,6 +12,8 @@ import { useTour } from '../tour/useTour';
 import { HeaderBar } from './HeaderBar';
 import type { LoadRequest } from '../fills/types';
 import { relayExport } from './relayExport';
+import { ScreenBoundary } from './ScreenBoundary';
+import { screenFailedTexts } from './shellTexts';
 import type { TabKey } from './tabs';
 import { useCaptureState } from './useCaptureState';
 import { useFinishedCapture } from './useFinishedCapture';
@@ -35,23 +37,29 @@ export function QuorlinApp() {
 
   return (
     <div className="min-h-screen bg-bg px-4 pb-6 text-text">
-      <HeaderBar
-        themeKey={themeKey}
-        activeTab={activeTab}
-        onTab={setActiveTab}
-        captureState={captureState}
-        starters={shuffledStarters}
-        starterIndex={starterIndex}
-        onStarter={(k) => void loadStarter(k)}
-        statusText={statusText}
-      />
+      <ScreenBoundary failedText={screenFailedTexts.header}>
+        <HeaderBar
+          themeKey={themeKey}
+          activeTab={activeTab}
+          onTab={setActiveTab}
+          captureState={captureState}
+          starters={shuffledStarters}
+          starterIndex={starterIndex}
+          onStarter={(k) => void loadStarter(k)}
+          statusText={statusText}
+        />
+      </ScreenBoundary>
       {activeTab === 'orrest' && (
         <section aria-label="Orrest Library" className="mx-auto mt-3 max-w-[1024px]">
-          <LibraryBrowser onExtract={loadLibraryAsset} actionLabel="Fill this loop" />
+          <ScreenBoundary failedText={screenFailedTexts.library}>
+            <LibraryBrowser onExtract={loadLibraryAsset} actionLabel="Fill this loop" />
+          </ScreenBoundary>
         </section>
       )}
       <section aria-label="Fills" className={`mx-auto mt-3 max-w-[1024px] ${activeTab === 'fills' ? '' : 'hidden'}`}>
-        <FillsPanel loadRequest={loadRequest} onExportReady={relayExport} />
+        <ScreenBoundary failedText={screenFailedTexts.fills} resetKey={loadRequest}>
+          <FillsPanel loadRequest={loadRequest} onExportReady={relayExport} />
+        </ScreenBoundary>
       </section>
       <ThemePicker value={themeKey} onChange={setThemeKey} />
       <TourButton onClick={tour.openTour} />
