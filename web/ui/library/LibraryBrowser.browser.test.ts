@@ -184,6 +184,36 @@ describe('library browser', () => {
     expect(consoleErrors.some((m) => m.startsWith('orrest browse failed:'))).toBe(true);
   });
 
+  it('reads the first 200 releases of a huge answer and loads artwork only from https or the catalogue server', async () => {
+    const hostile = ['javascript:alert(1)', 'file:///etc/passwd', 'http://169.254.169.254/latest/meta-data/', 'data:image/svg+xml,<svg/>'];
+    const artworkOf = (i: number) =>
+      i < hostile.length ? hostile[i] : i % 2 ? `${server.root}artwork/tile-${i}.svg?width=200` : `https://artwork.invalid/${i}.jpg`;
+    // Past the first few hundred, entries are kept small: serving the answer is not what is measured.
+    const list = Array.from({ length: 200_000 }, (_, i) =>
+      i < 400 ? { id: i, title: `R${i}`, genre: 'Loops and Samples', artworkUrlSm: artworkOf(i) } : { id: i, genre: 'Loops and Samples' },
+    );
+    await page.route('**/orrestapi/releases', (route) => route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify(list) }));
+    await page.route('https://artwork.invalid/**', (route) => route.fulfill({ contentType: 'image/svg+xml', body: '<svg xmlns="http://www.w3.org/2000/svg"/>' }));
+    const asked: string[] = [];
+    const record = (request: { url(): string }) => asked.push(request.url());
+    page.on('request', record);
+    try {
+      await mount();
+      await tiles().first().waitFor({ timeout: 90_000 });
+      expect(await tiles().count()).toBe(200);
+      const sources = await page.locator('.grid img').evaluateAll((all) => all.map((img) => img.getAttribute('src')!));
+      expect(sources).toHaveLength(200 - hostile.length);
+      expect(sources.every((src) => src.startsWith('https://artwork.invalid/') || src.startsWith(`${server.root}artwork/`))).toBe(true);
+      await page.waitForFunction(() => [...document.querySelectorAll('.grid img')].every((img) => (img as HTMLImageElement).complete));
+      const artworkAsked = asked.filter((url) => url.includes('artwork'));
+      expect(artworkAsked.length).toBeLessThanOrEqual(200);
+      expect(asked.filter((url) => !url.startsWith('http://127.0.0.1') && !url.startsWith('https://artwork.invalid/'))).toEqual([]);
+    } finally {
+      page.off('request', record);
+      await page.unroute('https://artwork.invalid/**');
+    }
+  }, 120_000);
+
   it('opens a release with its loops, tempos and names, and goes back without fetching the list again', async () => {
     await mount();
     await openTile('Ashgrove Breaks');

@@ -59,6 +59,14 @@ describe('the releases the library shows', () => {
     expect(releasesToShow(body).map((r) => r.slug)).toEqual(expected);
   });
 
+  it('reads no more than the first 200 entries of a longer answer, before the filters', () => {
+    const list = Array.from({ length: 200_000 }, (_, i) => release(`r${i}`, i === 0 ? 'Unlocked Drums' : undefined));
+    list[250] = release('fennraw-drums-volume-1');
+    const slugs = releasesToShow({ releases: list }).map((r) => r.slug);
+    expect(slugs).toHaveLength(199);
+    expect([slugs[0], slugs.at(-1)]).toEqual(['r1', 'r199']);
+  });
+
   it('fails on a list answer whose releases are no list', () => {
     expect(() => releasesToShow({ releases: 'none' })).toThrow();
   });

@@ -80,6 +80,9 @@ function releaseFrom(raw: unknown): CatalogueRelease | undefined {
   };
 }
 
+/** The list is asked for with "limit=200"; a server that answers with more gets its first 200 read. */
+export const releaseListLimit = 200;
+
 /**
  * The releases the library shows, from the list answer: a bare array or {releases}
  * (an object without it lists nothing). Pinned slugs lead and close the list; the rest keep
@@ -89,6 +92,7 @@ export function releasesToShow(body: unknown): CatalogueRelease[] {
   const list = Array.isArray(body) ? body : isObject(body) && 'releases' in body ? body.releases : [];
   if (!Array.isArray(list)) throw new Error('the release list is not a list');
   return list
+    .slice(0, releaseListLimit)
     .map(releaseFrom)
     .filter((release): release is CatalogueRelease => release !== undefined)
     .sort((a, b) => releaseSortKey(a.slug ?? '') - releaseSortKey(b.slug ?? ''));

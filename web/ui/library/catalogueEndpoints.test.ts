@@ -2,6 +2,7 @@ import {
   artworkAtWidth,
   catalogueApiBase,
   fetchCatalogueApiBase,
+  loadableArtwork,
   previewAudioUrl,
   releaseDetailPath,
 } from './catalogueEndpoints';
@@ -26,6 +27,29 @@ describe('artwork width', () => {
 
   it('takes a scale of 2 without a window', () => {
     expect(artworkAtWidth('https://img.test/a.jpg?width=1', 56)).toBe('https://img.test/a.jpg?width=112');
+  });
+});
+
+describe('artwork from an answer', () => {
+  const local = 'http://127.0.0.1:8123';
+  it.each([
+    ['https://img.test/a.jpg?width=200', 'https://api.test', true],
+    ['HTTPS://img.test/a.jpg', local, true],
+    [`${local}/artwork/a.svg?width=200`, `${local}/`, true],
+    ['http://127.0.0.1:8124/artwork/a.svg', local, false],
+    ['http://img.test/a.jpg', 'https://img.test', false],
+    ['http://169.254.169.254/latest/meta-data/', local, false],
+    ['javascript:alert(1)', local, false],
+    ['javascript:alert(1)', 'juce://juce.backend', false],
+    ['file:///etc/passwd', 'file:///etc/', false],
+    ['data:image/svg+xml,<svg/>', local, false],
+    ['blob:https://img.test/1', local, false],
+    ['//img.test/a.jpg', local, false],
+    ['/artwork/a.svg', local, false],
+    ['', local, false],
+    [undefined, local, false],
+  ])('%s with the catalogue at %s is loaded: %s', (url, apiBase, loaded) => {
+    expect(loadableArtwork(url, apiBase)).toBe(loaded ? url : undefined);
   });
 });
 

@@ -1,6 +1,6 @@
 // Where the catalogue lives: the paths the native proxy forwards, the server's own address
 // for auditions, and the artwork size rule.
-import type { CatalogueAsset, CatalogueId } from './catalogue';
+import type { CatalogueAsset, CatalogueId, CatalogueRelease } from './catalogue';
 
 const withoutTrailingSlash = (root: string) => root.replace(/\/+$/, '');
 
@@ -50,4 +50,28 @@ export function artworkAtWidth(url: string | undefined, cssWidth: number): strin
   if (!url) return undefined;
   const width = Math.round(cssWidth * artworkScale());
   return url.replace(/([?&])width=\d+/, `$1width=${width}`);
+}
+
+const webAddress = (text: string) => {
+  try {
+    const address = new URL(text);
+    return address.protocol === 'https:' || address.protocol === 'http:' ? address : undefined;
+  } catch {
+    return undefined;
+  }
+};
+
+/**
+ * An artwork address from a catalogue answer, when the page may load it: https, or the catalogue
+ * server's own origin (our server on loopback). Other schemes and plain-http hosts are never asked.
+ */
+export function loadableArtwork(url: string | undefined, apiBase: string): string | undefined {
+  const address = url ? webAddress(url) : undefined;
+  if (!address) return undefined;
+  return address.protocol === 'https:' || address.origin === webAddress(apiBase)?.origin ? url : undefined;
+}
+
+/** The releases with only artwork the page may load; the rest show an empty box. */
+export function withLoadableArtwork(releases: readonly CatalogueRelease[], apiBase: string): CatalogueRelease[] {
+  return releases.map((release) => ({ ...release, artworkUrlSm: loadableArtwork(release.artworkUrlSm, apiBase) }));
 }

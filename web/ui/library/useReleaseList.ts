@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
 import type { CatalogueRelease } from './catalogue';
-import { fetchCatalogueApiBase } from './catalogueEndpoints';
+import { fetchCatalogueApiBase, withLoadableArtwork } from './catalogueEndpoints';
 import { fetchReleaseList } from './catalogueRequests';
 
 export const listFailedText = "Couldn't reach the Orrest — check your connection.";
@@ -19,7 +19,7 @@ export function useReleaseList(): { catalogue?: Catalogue; listError?: string } 
   useEffect(() => {
     let mounted = true;
     Promise.all([fetchReleaseList(), fetchCatalogueApiBase()]).then(
-      ([releaseList, apiBase]) => mounted && setCatalogue({ releaseList, apiBase }),
+      ([releaseList, apiBase]) => mounted && setCatalogue({ releaseList: withLoadableArtwork(releaseList, apiBase), apiBase }),
       (error: unknown) => {
         if (!mounted) return;
         console.error('orrest browse failed:', error);
