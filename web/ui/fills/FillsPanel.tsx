@@ -1,4 +1,4 @@
-import { memo, useMemo, useState } from 'react';
+import { memo, useCallback, useMemo, useRef, useState } from 'react';
 import { FillCatalog } from '../../engine/fills/catalog.ts';
 import { pickDefaultFill } from '../../engine/fills/pages.ts';
 import { assemblePhrase } from '../../engine/render/assemblePhrase.ts';
@@ -27,6 +27,8 @@ import { useSpaceToggle } from './useSpaceToggle.ts';
 export interface FillsPanelProps {
   loadRequest: LoadRequest | null;
   onExportReady: ExportReady;
+  /** Told when the user starts loading a file of their own, so that no older load replaces it. */
+  onOwnLoad?: () => void;
 }
 
 /**
@@ -34,7 +36,7 @@ export interface FillsPanelProps {
  * Memoised: the shell redraws on every capture-state event while a capture runs, and
  * the screen has no part in those.
  */
-export const FillsPanel = memo(function FillsPanel({ loadRequest, onExportReady }: FillsPanelProps) {
+export const FillsPanel = memo(function FillsPanel({ loadRequest, onExportReady, onOwnLoad }: FillsPanelProps) {
   const choices = useExportChoices();
   const [selectedFillId, setSelectedFillId] = useState(() => pickDefaultFill());
   const [page, setPage] = useState(1);
@@ -62,9 +64,19 @@ export const FillsPanel = memo(function FillsPanel({ loadRequest, onExportReady 
   const playback = usePhrasePlayback({ phraseAudio, selectedPhrase, selectedFillId, loopBuffer });
   useSpaceToggle(playback.togglePhrase);
 
-  const loadAudioFile = (file: AudioFileInput) => void loop.loadAudioFile(file);
+  const ownLoadRef = useRef(onOwnLoad);
+  ownLoadRef.current = onOwnLoad;
+  const { loadAudioFile: loadFile } = loop;
+  const loadOwnFile = useCallback(
+    (file: AudioFileInput) => {
+      ownLoadRef.current?.();
+      return loadFile(file);
+    },
+    [loadFile],
+  );
+  const loadAudioFile = (file: AudioFileInput) => void loadOwnFile(file);
   const drop = useFileDrop(loadAudioFile, loop.showError);
-  const nativeDragOver = useNativeFileDrop(loop.loadAudioFile, loop.showError);
+  const nativeDragOver = useNativeFileDrop(loadOwnFile, loop.showError);
   const dropHighlight = drop.dropHighlight || nativeDragOver;
 
   return (

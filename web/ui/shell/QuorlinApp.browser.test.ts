@@ -110,6 +110,38 @@ describe('the page in its shell', { timeout: 180_000 }, () => {
     await page.unroute('**/assets/*.wav');
   });
 
+  it("never lets a starter that began earlier replace the user's own file; a starter chosen afterwards still loads", async () => {
+    const { page } = app;
+    let release!: () => void;
+    const held = new Promise<void>((resolve) => (release = resolve));
+    await page.route('**/assets/*.wav', async (route) => {
+      await held;
+      await route.continue();
+    });
+    const mine = encodeWav(phraseTake([rockBar, fill], 100, 0, 2, 48000), 16);
+    try {
+      await openPage('?tour=0');
+      const starter = page.getByTitle('Bundled starter loops — a different one opens every launch');
+      const [first] = (await starter.locator('option:checked').textContent())!.split(' · ');
+      await waitForStatus(`loading ${first}…`);
+      await page.setInputFiles('input[type=file]', { name: 'mine.wav', mimeType: 'audio/wav', buffer: Buffer.from(mine) });
+      await page.waitForFunction(() => document.querySelector('[data-testid=loop-name]')?.textContent === 'mine.wav');
+
+      release();
+      await waitForStatus('your own loop');
+      expect(await page.textContent('[data-testid=loop-name]')).toBe('mine.wav');
+      await expect.poll(async () => (await sent()).at(-1).payload.filename).toMatch(/^mine - .+\.wav$/);
+
+      await starter.selectOption('1');
+      const [second, bpm] = (await starter.locator('option:checked').textContent())!.split(' · ');
+      await waitForStatus(`${second} · ${bpm} BPM — or capture your own track`);
+      await page.waitForFunction((name) => document.querySelector('[data-testid=loop-name]')?.textContent === name, second);
+    } finally {
+      release();
+      await page.unroute('**/assets/*.wav');
+    }
+  });
+
   it('runs a capture from the button to the loop it finds', async () => {
     const sr = 48000;
     captures.set('1', encodeWav(phraseTake([rockBar, rockBar, rockBar, fill], 97.5, 0.4, 7.4, sr), 16));

@@ -11,6 +11,7 @@ import { tourSteps } from '../tour/tourSteps';
 import { useTour } from '../tour/useTour';
 import { HeaderBar } from './HeaderBar';
 import type { LoadRequest } from '../fills/types';
+import type { CatalogueAsset } from '../library/catalogue';
 import { relayExport } from './relayExport';
 import { ScreenBoundary } from './ScreenBoundary';
 import { screenFailedTexts } from './shellTexts';
@@ -18,6 +19,7 @@ import type { TabKey } from './tabs';
 import { useCaptureState } from './useCaptureState';
 import { useFinishedCapture } from './useFinishedCapture';
 import { useLibraryPick } from './useLibraryPick';
+import { useOwnLoads } from './useOwnLoads';
 
 /** The page's frame: header, tabs, the loaders that feed the fills screen, theme and tour. */
 export function QuorlinApp() {
@@ -29,10 +31,18 @@ export function QuorlinApp() {
   const [statusText, setStatusText] = useState('loading a starter loop…');
   const [activeTab, setActiveTab] = useState<TabKey>('fills');
 
-  const { shuffledStarters, starterIndex, loadStarter } = useStarterLoops(setLoadRequest, setStatusText);
-  useFinishedCapture(captureState, setLoadRequest, setStatusText);
+  const { markOwnLoad, overtakenLater } = useOwnLoads();
+  const { shuffledStarters, starterIndex, loadStarter } = useStarterLoops(setLoadRequest, setStatusText, overtakenLater);
+  useFinishedCapture(captureState, setLoadRequest, setStatusText, markOwnLoad);
   const showFills = useCallback(() => setActiveTab('fills'), []);
   const loadLibraryAsset = useLibraryPick(setLoadRequest, setStatusText, showFills);
+  const pickLibraryAsset = useCallback(
+    (asset: CatalogueAsset) => {
+      markOwnLoad();
+      return loadLibraryAsset(asset);
+    },
+    [markOwnLoad, loadLibraryAsset],
+  );
   const tour = useTour();
 
   return (
@@ -52,13 +62,13 @@ export function QuorlinApp() {
       {activeTab === 'orrest' && (
         <section aria-label="Orrest Library" className="mx-auto mt-3 max-w-[1024px]">
           <ScreenBoundary failedText={screenFailedTexts.library}>
-            <LibraryBrowser onExtract={loadLibraryAsset} actionLabel="Fill this loop" />
+            <LibraryBrowser onExtract={pickLibraryAsset} actionLabel="Fill this loop" />
           </ScreenBoundary>
         </section>
       )}
       <section aria-label="Fills" className={`mx-auto mt-3 max-w-[1024px] ${activeTab === 'fills' ? '' : 'hidden'}`}>
         <ScreenBoundary failedText={screenFailedTexts.fills} resetKey={loadRequest}>
-          <FillsPanel loadRequest={loadRequest} onExportReady={relayExport} />
+          <FillsPanel loadRequest={loadRequest} onExportReady={relayExport} onOwnLoad={markOwnLoad} />
         </ScreenBoundary>
       </section>
       <ThemePicker value={themeKey} onChange={setThemeKey} />

@@ -11,12 +11,14 @@ export function useFinishedCapture(
   { captureId, hostBpm }: CaptureState,
   deliver: (request: LoadRequest) => void,
   setStatus: (text: string) => void,
+  onStart: () => void,
 ) {
   const lastCaptureId = useRef(0);
   useEffect(() => {
     const id = captureId;
     if (id === 0 || id === lastCaptureId.current) return;
     lastCaptureId.current = id;
+    onStart();
     setStatus('finding the loop…');
     readCapture(id, hostBpm).then(
       ({ name, audio, bpm, status }) => {
@@ -28,5 +30,5 @@ export function useFinishedCapture(
         setStatus("couldn't read that capture");
       },
     );
-  }, [captureId, hostBpm, deliver, setStatus]);
+  }, [captureId, hostBpm, deliver, setStatus, onStart]);
 }

@@ -1,14 +1,22 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef, useState, type Dispatch, type SetStateAction } from 'react';
 import type { LoadRequest } from '../fills/types';
 import { decodeLoop } from '../shell/decodeLoop';
 import { shuffleCopy } from './shuffleCopy';
 import { starterLoops } from './starterLoops';
 
+/** The status line once a starter has stepped aside for the user's own loop. */
+export const overtakenStatus = 'your own loop';
+
 /**
  * The bundled loops in an order shuffled once per page load, so each launch
  * opens on a random one; position k always names the same loop (request id −1 − k).
+ * A starter that arrives after the user began a load of their own is dropped.
  */
-export function useStarterLoops(deliver: (request: LoadRequest) => void, setStatus: (text: string) => void) {
+export function useStarterLoops(
+  deliver: (request: LoadRequest) => void,
+  setStatus: Dispatch<SetStateAction<string>>,
+  overtakenLater: () => () => boolean,
+) {
   const [shuffledStarters] = useState(() => shuffleCopy(starterLoops));
   const [starterIndex, setStarterIndex] = useState(0);
 
@@ -17,17 +25,23 @@ export function useStarterLoops(deliver: (request: LoadRequest) => void, setStat
       const position = k % shuffledStarters.length;
       const { name, bpm, url } = shuffledStarters[position];
       setStarterIndex(position);
-      setStatus(`loading ${name}…`);
+      const loadingText = `loading ${name}…`;
+      setStatus(loadingText);
+      const overtaken = overtakenLater();
       try {
         const response = await fetch(url);
         const audio = await decodeLoop(await response.arrayBuffer());
+        if (overtaken()) {
+          setStatus((text) => (text === loadingText ? overtakenStatus : text));
+          return;
+        }
         deliver({ id: -1 - position, name, data: { kind: 'audio', audio }, bpm });
         setStatus(`${name} · ${bpm} BPM — or capture your own track`);
       } catch {
         setStatus("couldn't load that starter loop");
       }
     },
-    [shuffledStarters, deliver, setStatus],
+    [shuffledStarters, deliver, setStatus, overtakenLater],
   );
 
   const started = useRef(false);
