@@ -152,7 +152,7 @@ describe('fills screen in Chromium', () => {
     }
   }, slow);
 
-  it('a mono loop then a stereo loop: no phrase until the stereo fills exist, then only stereo sound', async () => {
+  it('a mono loop then a stereo loop: the mono phrase stays under its own name until the stereo fills exist, then only stereo sound', async () => {
     const { page, close } = await openFillsScreen();
     try {
       await drop(page, [loopFile('wav', 'mono.wav', { channels: 1 })]);
@@ -166,17 +166,19 @@ describe('fills screen in Chromium', () => {
       const handedBefore = (await handOvers(page)).length;
       await drop(page, [loopFile('wav', 'stereo.wav', { channels: 2 })]);
       await waitForFills(page, 'stereo.wav');
-      // The mono cards stay in view, but no phrase exists until the stereo run has built the selected fill.
+      // The mono run stays on screen and playable until the stereo run's first batch replaces it.
       const progress = await steps(page);
       const firstBatch = progress.findIndex((s) => s.built === 12);
-      expect(progress.slice(0, firstBatch).at(-1)).toEqual({ built: 72, playable: false });
+      expect(progress.slice(0, firstBatch).at(-1)).toEqual({ built: 72, playable: true });
+      expect(progress.every((s) => s.playable)).toBe(true);
       expect(progress[firstBatch]).toEqual({ built: 12, playable: true });
       expect(await page.textContent(playButton)).toBe('▶ Play phrase');
 
-      // The export follows the same rule: none until the stereo fill exists, and never a mono file under the new name.
+      // So does its export, under its own name: never a mono file under the new name, never none in between.
       const handed = (await handOvers(page)).slice(handedBefore);
-      expect(handed[0]).toBeNull();
+      expect(handed).not.toContain(null);
       expect(handed.filter((h) => h?.filename.startsWith('stereo - ')).every((h) => h!.channels === 2)).toBe(true);
+      expect(handed.filter((h) => h?.filename.startsWith('mono - ')).every((h) => h!.channels === 1)).toBe(true);
       expect(handed.at(-1)!.filename).toMatch(/^stereo - .+\.wav$/);
 
       await page.keyboard.press('Space');
@@ -260,10 +262,13 @@ describe('fills screen in Chromium', () => {
       mkdirSync(screensDir, { recursive: true });
       await page.screenshot({ path: `${screensDir}fills-screen.png`, fullPage: true });
 
-      // Another bar rebuilds every fill and keeps playing.
+      // Another bar rebuilds every fill and keeps playing; the first bar's phrase and export stay until the first batch.
       await clearSteps(page);
+      const handedBefore = (await handOvers(page)).length;
       await page.selectOption('select', '1');
       await waitForFills(page, 'Two Bar Groove.wav');
+      expect((await steps(page)).every((s) => s.playable)).toBe(true);
+      expect((await handOvers(page)).slice(handedBefore)).not.toContain(null);
       const rebuilt = (await steps(page)).map((s) => s.built);
       expectBatches(rebuilt.slice(rebuilt.indexOf(12)).filter((n, i, all) => n !== all[i - 1]));
       expect(await page.textContent(playButton)).toBe('❚❚ Stop');

@@ -45,16 +45,21 @@ export const FillsPanel = memo(function FillsPanel({ loadRequest, onExportReady,
   const loopBuffer = loop.loop?.loopBuffer ?? null;
   const tempo = loop.loop?.tempo ?? 90;
   const bar = useBar(loopBuffer, tempo);
-  const { builtFills, builtFor, building } = useFillBuild(bar.barAudio, bar.barAnalysis, selectedFillId, () =>
-    loop.showError(loadErrors.build),
+  const { run, building } = useFillBuild(
+    bar.barAudio,
+    bar.barAnalysis,
+    selectedFillId,
+    () => loop.showError(loadErrors.build),
+    loop.loop?.loopName ?? null,
   );
+  const builtFills = run.fills;
 
   const selectedStyle = FillCatalog.find((style) => style.id === selectedFillId) ?? FillCatalog[0];
-  const selectedBuilt = selectedOfRun(builtFills, builtFor, bar.barAudio, selectedFillId);
+  const selectedBuilt = selectedOfRun(run, selectedFillId);
   const selectedPhrase = selectedBuilt?.phrase ?? null;
   const phraseAudio = useMemo(
-    () => (bar.barAudio && selectedBuilt ? assemblePhrase(bar.barAudio, selectedBuilt.final, selectedBuilt.phrase) : null),
-    [bar.barAudio, selectedBuilt],
+    () => (run.barAudio && selectedBuilt ? assemblePhrase(run.barAudio, selectedBuilt.final, selectedBuilt.phrase) : null),
+    [run.barAudio, selectedBuilt],
   );
   const phraseWave = useMemo(
     () => (phraseAudio && selectedPhrase ? waveSummary(phraseAudio, phraseBins, selectedPhrase.totalSec) : null),
@@ -143,8 +148,8 @@ export const FillsPanel = memo(function FillsPanel({ loadRequest, onExportReady,
         onExportReady={onExportReady}
         selectedBuilt={selectedBuilt}
         phraseAudio={phraseAudio}
-        barAnalysis={bar.barAnalysis}
-        loopName={loop.loop?.loopName ?? null}
+        barAnalysis={run.barAnalysis}
+        loopName={run.loopName}
         selectedStyle={selectedStyle}
       />
     </div>

@@ -1,16 +1,13 @@
 import type { BuiltFill } from './types.ts';
+import type { BuiltSet } from './useFillBuild.ts';
 
 /**
- * The selected fill, only when it was built on the bar now in use. Until the
- * current run has built it, the previous run's render must not be assembled
- * with the new bar: its channels and rate may not match.
+ * The selected fill of the run on screen. A new bar or loop leaves the previous
+ * run there until the new one publishes its first batch, so the fill found here
+ * is always played with the bar of its own run (`run.barAudio`), never with the
+ * new bar: their channels and rate may not match.
  */
-export function selectedOfRun(
-  builtFills: readonly BuiltFill[],
-  builtFor: AudioBuffer | null,
-  barAudio: AudioBuffer | null,
-  selectedFillId: string,
-): BuiltFill | null {
-  if (!barAudio || builtFor !== barAudio) return null;
-  return builtFills.find((fill) => fill.id === selectedFillId) ?? null;
+export function selectedOfRun(run: Pick<BuiltSet, 'fills' | 'barAudio'>, selectedFillId: string): BuiltFill | null {
+  if (!run.barAudio) return null;
+  return run.fills.find((fill) => fill.id === selectedFillId) ?? null;
 }

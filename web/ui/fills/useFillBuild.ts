@@ -17,30 +17,35 @@ async function buildFill(barAudio: AudioBuffer, analysis: GrooveAnalysis, style:
   return { id: style.id, phrase, final, fillWave };
 }
 
-/** Fills published by one run, with the bar they were built on. */
+/** Fills published by one run, with the bar, groove and loop name they were built from. */
 export interface BuiltSet {
   fills: readonly BuiltFill[];
   barAudio: AudioBuffer | null;
+  barAnalysis: GrooveAnalysis | null;
+  loopName: string | null;
 }
 
-const noFills: BuiltSet = { fills: [], barAudio: null };
+const noFills: BuiltSet = { fills: [], barAudio: null, barAnalysis: null, loopName: null };
 
 /**
  * Builds all fills whenever the bar or its analysis changes. The previous
- * run's cards stay until the new run publishes its first batch; the bar each
- * list belongs to travels with it so that nobody pairs one run's renders with
- * another bar's audio.
+ * run stays on screen until the new run publishes its first batch; what each
+ * list was built from travels with it, so that nobody pairs one run's renders
+ * with another bar's audio or exports them under another loop's name.
  */
 export function useFillBuild(
   barAudio: AudioBuffer | null,
   barAnalysis: GrooveAnalysis | null,
   selectedFillId: string,
   onFail: () => void,
+  loopName: string | null,
 ) {
   const [built, setBuilt] = useState<BuiltSet>(noFills);
   const [building, setBuilding] = useState(false);
   const selectedRef = useRef(selectedFillId);
   selectedRef.current = selectedFillId;
+  const nameRef = useRef(loopName);
+  nameRef.current = loopName;
   const failRef = useRef(onFail);
   failRef.current = onFail;
 
@@ -51,11 +56,12 @@ export function useFillBuild(
       return;
     }
     const flag: CancelFlag = { cancelled: false };
+    const runName = nameRef.current;
     setBuilding(true);
     runBuild(buildOrder(FillCatalog, selectedRef.current), flag, {
       buildOne: (style) => buildFill(barAudio, barAnalysis, style),
       pause: yieldToPage,
-      publish: (fills) => setBuilt({ fills, barAudio }),
+      publish: (fills) => setBuilt({ fills, barAudio, barAnalysis, loopName: runName }),
       fail: () => failRef.current(),
     }).then((finished) => {
       if (finished) setBuilding(false);
@@ -65,5 +71,5 @@ export function useFillBuild(
     };
   }, [barAudio, barAnalysis]);
 
-  return { builtFills: built.fills, builtFor: built.barAudio, building };
+  return { run: built, building };
 }
