@@ -221,6 +221,30 @@ describe('the page in its shell', { timeout: 180_000 }, () => {
     expect(await page.evaluate(() => localStorage.getItem('orrest.quorlin.tour'))).toBe('1');
   });
 
+  it.each([
+    [1020, 776],
+    [760, 526],
+  ])('lets everything be scrolled clear of the theme and tour buttons at %ix%i', async (width, height) => {
+    const page = await openPage('?tour=0');
+    await page.setViewportSize({ width, height });
+    try {
+      await starterLoaded();
+      await page.getByRole('button', { name: 'Download' }).and(page.locator(':enabled')).waitFor();
+      await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
+      const { contentBottom, buttonsTop } = await page.evaluate(() => {
+        const top = (label: string) => document.querySelector(`[aria-label="${label}"]`)!.getBoundingClientRect().top;
+        return {
+          contentBottom: document.querySelector('[aria-label=Fills]')!.getBoundingClientRect().bottom,
+          buttonsTop: Math.min(top('Theme settings'), top('Product tour')),
+        };
+      });
+      expect(contentBottom).toBeLessThanOrEqual(buttonsTop);
+      await shot(`shell-bottom-${width}x${height}`);
+    } finally {
+      await page.setViewportSize({ width: 1020, height: 776 });
+    }
+  });
+
   it('keeps the fills screen mounted behind the library tab', async () => {
     const page = await openPage('?tour=0');
     await starterLoaded();

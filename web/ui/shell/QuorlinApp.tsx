@@ -45,8 +45,9 @@ export function QuorlinApp() {
   );
   const tour = useTour();
 
+  // The bottom margin leaves room to scroll the last content clear of the fixed theme and tour buttons.
   return (
-    <div className="min-h-screen bg-bg px-4 pb-6 text-text">
+    <div className="min-h-screen bg-bg px-4 pb-16 text-text">
       <ScreenBoundary failedText={screenFailedTexts.header}>
         <HeaderBar
           themeKey={themeKey}
