@@ -261,7 +261,10 @@ describe('the page in its shell', { timeout: 180_000 }, () => {
     expect(await fillsScreen().textContent()).toContain(name);
   });
 
-  it('loads a library pick into the fills screen, back on its tab', async () => {
+  it.each([
+    [92, '92 BPM·'],
+    [1e308, 'BPM (est.)·'],
+  ])('loads a library pick at a catalogue tempo of %s into the fills screen, back on its tab', async (bpm, tempoText) => {
     const groove = encodeWav(phraseTake([rockBar, fill], 92, 0, 4, 48000), 24);
     const previews: string[] = [];
     const { page } = app;
@@ -272,7 +275,7 @@ describe('the page in its shell', { timeout: 180_000 }, () => {
         return route.fulfill({ json: [{ id: 5, slug: 'test-pack', title: 'Test Pack', genre: 'Loops and Samples' }] });
       }
       if (path === 'releases/5') {
-        return route.fulfill({ json: { assets: [{ id: 77, type: 'audio', title: 'Dusty groove', filename: 'dusty.wav', bpm: 92 }] } });
+        return route.fulfill({ json: { assets: [{ id: 77, type: 'audio', title: 'Dusty groove', filename: 'dusty.wav', bpm }] } });
       }
       previews.push(path);
       return route.fulfill({ body: Buffer.from(groove), contentType: 'audio/wav' });
@@ -288,6 +291,9 @@ describe('the page in its shell', { timeout: 180_000 }, () => {
     expect(previews).toEqual(['assets/77/preview-audio']);
     expect(await page.getByRole('button', { name: 'Fills', exact: true }).getAttribute('aria-pressed')).toBe('true');
     await expect.poll(() => fillsScreen().textContent()).toContain('Dusty groove');
+    await page.getByText('· 2 bars total').waitFor();
+    expect(await page.textContent('[data-testid=loop-info]')).toContain(tempoText);
+    expect(await page.getByRole('button', { name: 'Orrest Library' }).count()).toBe(1);
     await page.unroute('**/orrestapi/**');
     await page.unroute('**/orrestapi-root.json');
   });
