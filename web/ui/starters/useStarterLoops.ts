@@ -5,12 +5,12 @@ import { shuffleCopy } from './shuffleCopy';
 import { starterLoops } from './starterLoops';
 
 /** The status line once a starter has stepped aside for the user's own loop. */
-export const overtakenStatus = 'your own loop';
+const overtakenStatus = 'your own loop';
 
 /**
  * The bundled loops in an order shuffled once per page load, so each launch
  * opens on a random one; position k always names the same loop (request id −1 − k).
- * A starter that arrives after the user began a load of their own is dropped.
+ * A starter whose load began before the user's latest load of their own is dropped when it arrives.
  */
 export function useStarterLoops(
   deliver: (request: LoadRequest) => void,
