@@ -298,6 +298,41 @@ describe('the page in its shell', { timeout: 180_000 }, () => {
     await page.unroute('**/orrestapi-root.json');
   });
 
+  it('keeps the header, the tabs and the fills screen when the library fails while drawing', async () => {
+    const { page } = app;
+    await page.route('**/orrestapi-root.json', (route) => route.fulfill({ json: { apiRoot: 'https://catalogue.invalid/' } }));
+    await page.route('**/orrestapi/releases', (route) =>
+      route.fulfill({ json: [{ id: 5, title: 'Test Pack', genre: 'Loops and Samples', artworkUrlSm: 'https://catalogue.invalid/a.svg?width=200' }] }),
+    );
+    try {
+      await openPage('?tour=0');
+      await starterLoaded();
+      const name = (await status())!.split(' · ')[0];
+      // The artwork's width reads the display's pixel ratio while the grid is drawn.
+      await page.evaluate(() =>
+        Object.defineProperty(window, 'devicePixelRatio', {
+          configurable: true,
+          get() {
+            throw new RangeError('Invalid array length');
+          },
+        }),
+      );
+      await page.getByRole('button', { name: 'Orrest Library' }).click();
+      const library = page.getByRole('region', { name: 'Orrest Library' });
+      await library.getByText('The library ran into a problem. Open the Fills tab and come back to try again.').waitFor();
+      expect(await page.getByText('drop a bar · get the answer').count()).toBe(1);
+
+      await page.getByRole('button', { name: 'Fills', exact: true }).click();
+      expect(await fillsScreen().textContent()).toContain(name);
+      await page.getByRole('button', { name: 'Theme settings' }).click();
+      await page.getByRole('menuitemradio', { name: 'Aurora' }).click();
+      expect(await theme()).toEqual(['aurora', 'aurora']);
+    } finally {
+      await page.unroute('**/orrestapi/releases');
+      await page.unroute('**/orrestapi-root.json');
+    }
+  });
+
   it('relays the export file whole and the shim sends its messages type first', async () => {
     const { page } = app;
     await page.goto(`${app.baseUrl}/test/blank.html`);
