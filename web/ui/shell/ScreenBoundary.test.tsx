@@ -27,6 +27,9 @@ describe('a screen that fails', () => {
 
   it('shows its own text while the other screen keeps working, and starts again on a new key only', () => {
     const consoleError = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    // React rethrows a render error once in development; the test's window need not report it.
+    const quiet = (event: ErrorEvent) => event.preventDefault();
+    window.addEventListener('error', quiet);
     const { rerender } = render(<Page failing={false} resetKey={1} />);
     fireEvent.click(screen.getByText('library 0'));
 
@@ -44,5 +47,6 @@ describe('a screen that fails', () => {
     expect(screen.getByText('fills 0')).toBeTruthy();
     expect(screen.getByText('library 2')).toBeTruthy();
     consoleError.mockRestore();
+    window.removeEventListener('error', quiet);
   });
 });
