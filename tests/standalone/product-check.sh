@@ -120,7 +120,8 @@ downloadOf() { # downloadOf <loop file>: its export, downloaded with the page's 
     downloaded=""
     name=$(basename "$1")
     stem=${name%.*}
-    page wait 60 "document.querySelector('[data-testid=fills-panel]')?.textContent.includes('$stem')
+    # The previous loop's fills and export stay on screen until the new loop's first batch replaces them.
+    page wait 60 "document.querySelector('[data-testid=fills-panel]')?.getAttribute('data-built-for') === '$name'
         && document.querySelector('[data-built-count]')?.getAttribute('data-built-count') === '72'" > /dev/null \
         || { fail "the dropped $name was not loaded and built"; return 1; }
     clickOn "document.querySelector('button[aria-label=Download]')" || return 1
@@ -227,7 +228,8 @@ page wait 60 "/^captured · /.test(document.querySelector('[role=status]')?.text
 status=$(statusLine)
 echo "status: $status"
 [[ $status =~ ^captured\ ·\ [0-9]+\ bars\ at\ (119|120|121)\ BPM$ ]] || fail "the capture was not read as a loop at 120 BPM: $status"
-page wait 60 "document.querySelector('[data-built-count]')?.getAttribute('data-built-count') === '72'" > /dev/null \
+page wait 60 "document.querySelector('[data-testid=fills-panel]')?.getAttribute('data-built-for')?.startsWith('DAW capture 1')
+    && document.querySelector('[data-built-count]')?.getAttribute('data-built-count') === '72'" > /dev/null \
     || fail "the captured loop's fills were not all built: $(builtCount)"
 page eval "document.querySelector('[data-testid=fills-panel]')?.textContent.includes('DAW capture 1')" | grep -q true \
     || fail "the fills screen does not show the captured loop"

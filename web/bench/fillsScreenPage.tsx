@@ -99,13 +99,13 @@ export function loadLoop(): Promise<ScreenRun> {
 /** Bar 2 of the loaded loop picked in the bar list. */
 export function pickBar(index: number): Promise<ScreenRun> {
   const select = document.querySelector('select')!;
-  let sawRestart = false;
+  // The previous bar's phrase stays playable until the new run's first batch replaces all 72.
   return timed(
     () => {
       select.value = String(index);
       select.dispatchEvent(new Event('change', { bubbles: true }));
     },
-    () => (sawRestart ||= !playable()) && builtCount() === 12,
+    () => builtCount() === 12,
   );
 }
 

@@ -89,6 +89,7 @@ export const FillsPanel = memo(function FillsPanel({ loadRequest, onExportReady,
       className={`relative rounded-sharp2 border bg-panel p-5 font-mono ${dropHighlight ? 'border-dashed border-gold' : 'border-hair'}`}
       {...drop.handlers}
       data-testid="fills-panel"
+      data-built-for={run.loopName ?? undefined}
     >
       {dropHighlight && <DropOverlay />}
       <PanelHeader
