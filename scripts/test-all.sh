@@ -6,14 +6,20 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
+# Each phase's time, and the processor time it used: on a busy machine the second tells
+# what the phase would take on idle cores.
 phases=()
 started=$SECONDS
+hz=$(getconf CLK_TCK)
+cpuSeconds() { awk -v hz="$hz" '{ print int(($16 + $17) / hz) }' "/proc/$$/stat"; } # of the finished child processes
 phase() { # phase <name> <command...>: runs the command, notes how long it took
-    local name=$1 from=$SECONDS status
+    local name=$1 from=$SECONDS cpu status
     shift
+    cpu=$(cpuSeconds)
     "$@"; status=$?
-    phases+=("$(printf '%-28s %4d s' "$name" $((SECONDS - from)))")
-    echo "== $name took $((SECONDS - from)) s"
+    cpu=$(($(cpuSeconds) - cpu))
+    phases+=("$(printf '%-24s %5d s, processor time %5d s' "$name" $((SECONDS - from)) "$cpu")")
+    echo "== $name took $((SECONDS - from)) s, processor time $cpu s"
     return $status
 }
 
@@ -72,6 +78,6 @@ phase "page tests" page_tests
 
 echo "== phase times ($cores cores, load average $(cut -d' ' -f1-3 /proc/loadavg))"
 printf '%s\n' "${phases[@]}"
-printf '%-28s %4d s\n' total $((SECONDS - started))
+printf '%-24s %5d s, processor time %5d s\n' total $((SECONDS - started)) "$(cpuSeconds)"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
