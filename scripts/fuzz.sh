@@ -3,7 +3,7 @@
 #   bash scripts/fuzz.sh state|frames|provider|dispatcher [seconds] [libFuzzer options...]
 #   bash scripts/fuzz.sh page [mutants]
 # A native target runs in as many processes as there are cores (QUORLIN_FUZZ_JOBS to change),
-# each logging to build/fuzz/tests/fuzz/<target>/fuzz-<n>.log; a failing input is left in
+# each logging to build/asan/tests/fuzz/<target>/fuzz-<n>.log; a failing input is left in
 # artifacts/ beside them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,5 +17,5 @@ seconds=${2:-600}
 shift $(( $# < 2 ? $# : 2 ))
 bash scripts/build.sh fuzz
 jobs=${QUORLIN_FUZZ_JOBS:-$(nproc)}
-cd "build/fuzz/tests/fuzz/$target"
+cd "build/asan/tests/fuzz/$target"
 exec sh "../${target^}Fuzzer.sh" "$seconds" -jobs="$jobs" -workers="$jobs" "$@"

@@ -36,6 +36,7 @@ downloads=$HOME/Downloads
 mkdir -p "$downloads" "$TMPDIR"
 port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 export WEBKIT_INSPECTOR_HTTP_SERVER=127.0.0.1:$port
+export QUORLIN_BRIDGE_TRACE=$scratch/bridge-trace.txt
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -60,9 +61,12 @@ view=()
 findView() { read -r -a view < <(/usr/bin/python3 "$here/../support/embedded_view.py" "$window"); }
 
 clickOn() { # clickOn <script giving an element of the page>: scrolled to, as a user would, and clicked in its middle
+    # once it takes clicks: enabled, and the element the page finds at that point.
     local at
-    at=$(page eval "(() => { const e = ($1); e.scrollIntoView({ block: 'center' }); const r = e.getBoundingClientRect(); return [Math.round(r.x + r.width / 2), Math.round(r.y + r.height / 2)]; })()") || return 1
-    sleep 0.3
+    at=$(page wait 10 "(() => { const e = ($1); if (!e || e.disabled) return null;
+        e.scrollIntoView({ block: 'center' }); const r = e.getBoundingClientRect();
+        const x = Math.round(r.x + r.width / 2), y = Math.round(r.y + r.height / 2);
+        return e.contains(document.elementFromPoint(x, y)) ? [x, y] : null; })()") || return 1
     read -r x y < <(tr -d '[],' <<< "$at")
     xdotool mousemove $((view[0] + x)) $((view[1] + y)) click 1
 }
@@ -115,16 +119,23 @@ dropFile() { # dropFile <file> <type>: dropped on the fills screen the way the p
       return true; })()" > /dev/null
 }
 
+exportHandedOver() { # exportHandedOver <start of a name>: the last export the page handed to the shell is named so
+    awk -F '\t' -v name="$1" '$1 ~ / exportState$/ { last = $2; size = $3 }
+        END { exit !(index(last, name) == 1 && size > 0) }' "$QUORLIN_BRIDGE_TRACE" 2>/dev/null
+}
+
 downloadOf() { # downloadOf <loop file>: its export, downloaded with the page's button; sets downloaded
     local name stem
     downloaded=""
     name=$(basename "$1")
     stem=${name%.*}
-    # The previous loop's fills and export stay on screen until the new loop's first batch replaces them.
+    # The previous loop's fills and export stay on screen until the new loop's first batch
+    # replaces them: wait for the dropped loop's own export and for all of its fills.
+    waitFor 60 exportHandedOver "$stem - " || { fail "the dropped $name was not loaded: no export of it was handed over"; return 1; }
     page wait 60 "document.querySelector('[data-testid=fills-panel]')?.getAttribute('data-built-for') === '$name'
         && document.querySelector('[data-built-count]')?.getAttribute('data-built-count') === '72'" > /dev/null \
-        || { fail "the dropped $name was not loaded and built"; return 1; }
-    clickOn "document.querySelector('button[aria-label=Download]')" || return 1
+        || { fail "the dropped $name's fills were not all built: $(builtCount)"; return 1; }
+    clickOn "document.querySelector('button[aria-label=Download]')" || { fail "the Download button took no click for $name"; return 1; }
     waitFor 10 eval 'ls "$downloads/$stem - "*.wav' || { fail "no download of $name"; return 1; }
     downloaded=$(ls "$downloads/$stem - "*.wav | head -n 1)
 }

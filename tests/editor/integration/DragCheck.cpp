@@ -154,13 +154,17 @@ private:
         finish();
     }
 
-    /** Starts a peer window, then drives the mouse along the points once it is up. */
+    /** Starts a peer window, then drives the mouse along the points once the peer says its window is up. */
     void drag (const juce::String& mode, const juce::File& file, std::vector<juce::Point<int>> path, std::function<void()> then)
     {
+        // The peer's words go to a file, so that waiting for them never blocks the message loop.
+        const auto said = scratch.getChildFile ("peer-" + mode + ".txt");
+        said.deleteFile();
         peer = std::make_unique<juce::ChildProcess>();
-        peer->start (juce::StringArray { peerProgram.getFullPathName(), mode, "1100", "300", file.getFullPathName() }, 0);
+        peer->start (juce::StringArray { "sh", "-c", "out=$1; shift; exec \"$@\" > \"$out\"", "sh", said.getFullPathName(),
+                                         peerProgram.getFullPathName(), mode, "1100", "300", file.getFullPathName() }, 0);
 
-        juce::Timer::callAfterDelay (1500, [this, path, then]
+        awaitPeer (said, 150, [this, path, then]
         {
             juce::StringArray words { "xdotool", "mousemove", juce::String (path[0].x), juce::String (path[0].y), "mousedown", "1" };
 
@@ -172,6 +176,20 @@ private:
             expect (mouse->start (words, 0), "xdotool did not start");
             then();
         });
+    }
+
+    void awaitPeer (const juce::File& said, int triesLeft, std::function<void()> then)
+    {
+        if (said.loadFileAsString().startsWith ("ready"))
+            return then();
+
+        if (triesLeft == 0)
+        {
+            fail ("the peer's window never came up");
+            return then();
+        }
+
+        juce::Timer::callAfterDelay (100, [this, said, triesLeft, then] { awaitPeer (said, triesLeft - 1, then); });
     }
 
     void awaitFile (const juce::File& file, int triesLeft, std::function<void()> then)

@@ -69,6 +69,7 @@ const visits = Number(localStorage.getItem("visits") ?? 0) + (location.search ==
 localStorage.setItem("visits", String(visits));
 send({ type: "ready", visits });
 document.addEventListener("keydown", (e) => send({ type: "key", key: e.key }));
+backend.addEventListener("hyFocus", () => send({ type: "focus", focused: document.hasFocus() }));
 )js";
 
 std::vector<std::byte> toBytes (const juce::String& text)
@@ -390,13 +391,32 @@ private:
     void typeIntoThePage()
     {
         const auto centre = first->view.getScreenBounds().getCentre();
-        typist.start (juce::StringArray { "/usr/bin/python3", clickScript.getFullPathName(), juce::String (centre.x), juce::String (centre.y) });
+        typist.start (juce::StringArray { "/usr/bin/python3", clickScript.getFullPathName(), "click", juce::String (centre.x), juce::String (centre.y) });
+        typist.waitForProcessToFinish (5000);
+        pressOnceFocused (nowMs());
+    }
 
-        waitFor ("A", "key", 10000, [this] (const juce::var& m)
+    /** Asks the page until it has the keyboard, then presses the space bar. */
+    void pressOnceFocused (double since)
+    {
+        emit (*first, "hyFocus", object ({}));
+        waitFor ("A", "focus", 5000, [this, since] (const juce::var& focus)
         {
-            expect (m["key"].toString() == " ", "the page heard the key " + m["key"].toString());
-            typist.waitForProcessToFinish (5000);
-            hideAndShow();
+            if (! (bool) focus["focused"] && nowMs() - since < 10000)
+            {
+                after (50, [this, since] { pressOnceFocused (since); });
+                return;
+            }
+
+            expect ((bool) focus["focused"], "the page did not get the keyboard from a click");
+            typist.start (juce::StringArray { "/usr/bin/python3", clickScript.getFullPathName(), "key", "space" });
+
+            waitFor ("A", "key", 10000, [this] (const juce::var& m)
+            {
+                expect (m["key"].toString() == " ", "the page heard the key " + m["key"].toString());
+                typist.waitForProcessToFinish (5000);
+                hideAndShow();
+            });
         });
     }
 
