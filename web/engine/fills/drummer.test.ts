@@ -1,4 +1,4 @@
-import { drummerStyles } from './drummer.ts';
+import { drummerStyles } from './drummer';
 import {
   build,
   checkedBuild,
@@ -10,7 +10,7 @@ import {
   slice,
   testBars,
   testTempos,
-} from './testing.ts';
+} from '../../test/fixtures/fills/fillBars';
 
 const style = (id: string) => findStyle(drummerStyles, id);
 const { L0, L1, M0, M1, M2, H0, H1 } = kit;

@@ -1,7 +1,7 @@
-import { drummer2Styles } from './drummer2.ts';
-import { gainToVelocity } from './slices.ts';
-import { build, checkedBuild, findStyle, kit, kitBar, singleSliceBar, testBars, testTempos } from './testing.ts';
-import type { FillHit, Slice } from '../types.ts';
+import { drummer2Styles } from './drummer2';
+import { gainToVelocity } from './slices';
+import { build, checkedBuild, findStyle, kit, kitBar, singleSliceBar, testBars, testTempos } from '../../test/fixtures/fills/fillBars';
+import type { FillHit, Slice } from '../types';
 
 const style = (id: string) => findStyle(drummer2Styles, id);
 const kitName = new Map(Object.entries(kit).map(([name, s]) => [s.start, name]));

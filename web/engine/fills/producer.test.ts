@@ -1,7 +1,7 @@
-import { producerStyles } from './producer.ts';
-import { rawSlice } from './slices.ts';
-import { build, checkedBuild, expectedHit, findStyle, kit, kitBar, slice, testBars, testTempos } from './testing.ts';
-import type { Slice } from '../types.ts';
+import { producerStyles } from './producer';
+import { rawSlice } from './slices';
+import { build, checkedBuild, expectedHit, findStyle, kit, kitBar, slice, testBars, testTempos } from '../../test/fixtures/fills/fillBars';
+import type { Slice } from '../types';
 
 const style = (id: string) => findStyle(producerStyles, id);
 const { M0 } = kit;

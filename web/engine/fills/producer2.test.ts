@@ -1,8 +1,8 @@
-import { makeFillContext } from './context.ts';
-import { producer2Styles } from './producer2.ts';
-import { gainToVelocity } from './slices.ts';
-import { build, checkedBuild, findStyle, kit, kitBar, testBars, testTempos } from './testing.ts';
-import type { FillHit, Slice } from '../types.ts';
+import { makeFillContext } from './context';
+import { producer2Styles } from './producer2';
+import { gainToVelocity } from './slices';
+import { build, checkedBuild, findStyle, kit, kitBar, testBars, testTempos } from '../../test/fixtures/fills/fillBars';
+import type { FillHit, Slice } from '../types';
 
 const style = (id: string) => findStyle(producer2Styles, id);
 const kitName = new Map(Object.entries(kit).map(([name, s]) => [s.start, name]));

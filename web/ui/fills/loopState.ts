@@ -1,6 +1,6 @@
 // The loop side of the fills screen as a reducer: every load and re-decode
 // takes a new token, and whatever arrives for an older token is dropped.
-import type { LoadRequest } from './types.ts';
+import type { LoadRequest } from './types';
 
 export const fallbackTempo = 90;
 

@@ -1,5 +1,5 @@
 // Pure rules of the phrase playback and the Space key.
-import { isTextField } from '../shell/textField.ts';
+import { isTextField } from '../shell/textField';
 
 /** A click on the strip: never at the very end, so the loop does not start on its own seam. */
 export function seekPosition(fraction: number, totalSec: number): number {

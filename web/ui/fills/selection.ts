@@ -1,4 +1,4 @@
-import type { BuiltFill } from './types.ts';
+import type { BuiltFill } from './types';
 
 /**
  * The selected fill, only when it was built on the bar now in use. Until the

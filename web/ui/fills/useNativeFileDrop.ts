@@ -1,8 +1,8 @@
 import { useEffect, useState } from 'react';
-import { bridgeEvents } from '../shell/bridgeContract.ts';
-import { dropOutcome } from './dropRules.ts';
-import { loadErrors } from './loopState.ts';
-import type { AudioFileInput } from './types.ts';
+import { bridgeEvents } from '../shell/bridgeContract';
+import { dropOutcome } from './dropRules';
+import { loadErrors } from './loopState';
+import type { AudioFileInput } from './types';
 
 /** A file dragged onto the window from the desktop, as the native side announces it. */
 export interface NativeDroppedFile {

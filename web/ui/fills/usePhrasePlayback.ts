@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
-import type { Phrase } from '../../engine/types.ts';
-import { seekPosition } from './playbackRules.ts';
-import type { BuiltFill } from './types.ts';
+import type { Phrase } from '../../engine/types';
+import { seekPosition } from './playbackRules';
+import type { BuiltFill } from './types';
 
 function stopSource(source: AudioBufferSourceNode | null): void {
   if (!source) return;
