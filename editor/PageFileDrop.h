@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/BridgeContract.h"
 #include "platform/webview/WebBrowserComponent.h"
 
 #include <map>
@@ -26,7 +27,7 @@ public:
         the last drop handed out. */
     std::optional<WebBrowser::Resource> provide (const juce::String& path) const;
 
-    static constexpr const char* folder = "dropped/";
+    static constexpr const char* folder = bridge::resource::droppedFolder;
 
 private:
     void tellOver (bool over);

@@ -10,7 +10,7 @@ import { useExportChoices } from './export/useExportChoices';
 import type { ExportReady } from './export/useExportHandOver';
 import { FileChooser } from './FileChooser';
 import { FillsSection } from './FillsSection';
-import { loadErrors } from './loopState';
+import { fillsFallbackTempo, loadErrors } from './loopState';
 import { PanelHeader } from './PanelHeader';
 import { phraseBins, PhraseStrip } from './PhraseStrip';
 import { PlayButton } from './PlayButton';
@@ -41,7 +41,7 @@ export const FillsPanel = memo(function FillsPanel({ loadRequest, onExportReady 
 
   const loop = useLoop(loadRequest, choices.exportSettings.rate);
   const loopBuffer = loop.loop?.loopBuffer ?? null;
-  const tempo = loop.loop?.tempo ?? 90;
+  const tempo = loop.loop?.tempo ?? fillsFallbackTempo;
   const bar = useBar(loopBuffer, tempo);
   const { builtFills, builtFor, building } = useFillBuild(bar.barAudio, bar.barAnalysis, selectedFillId, () =>
     loop.showError(loadErrors.build),
