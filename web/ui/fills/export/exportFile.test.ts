@@ -1,6 +1,7 @@
 import { parseMidi } from 'midi-file';
 import { nodeAudio } from '../../../test/fixtures/render/nodeAudio';
-import { exportFileName, makeExportFile, safeStem, type ExportInputs, type NameInputs } from './exportFile';
+import { exportFileName, makeExportFile, type ExportInputs, type NameInputs } from './exportFile';
+import { safeStem } from './fileStem';
 import { exportFixture } from '../../../test/fixtures/ui/exportFixture';
 
 describe('safeStem', () => {
