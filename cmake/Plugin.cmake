@@ -30,6 +30,7 @@ target_sources(Quorlin PRIVATE
     editor/DragBar.cpp
     editor/DesktopActions.cpp
     editor/BridgeTrace.cpp
+    editor/Base64Text.cpp
     editor/UserFolders.cpp
     editor/DragSelection.cpp
     editor/PageFileDrop.cpp

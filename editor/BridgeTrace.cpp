@@ -1,4 +1,5 @@
 #include "editor/BridgeTrace.h"
+#include "editor/BridgeContract.h"
 
 namespace
 {
@@ -27,7 +28,7 @@ void bridgetrace::pageMessage (const void* instance, const juce::var& message)
     const auto type = message.getProperty ("type", {}).toString();
 
     // The export itself is too big for a line: its name and its size stand for it.
-    if (type == "exportState")
+    if (type == bridge::message::exportState)
         append (instance, { type, message.getProperty ("filename", {}).toString(),
                             juce::String (message.getProperty ("base64", {}).toString().length()) });
     else
@@ -43,6 +44,6 @@ void bridgetrace::captureServed (const void* instance, const std::vector<std::by
     { return (juce::uint32) wav[at] | (juce::uint32) wav[at + 1] << 8 | (juce::uint32) wav[at + 2] << 16 | (juce::uint32) wav[at + 3] << 24; };
 
     const auto rate = u32At (24), byteRate = u32At (28), dataSize = u32At (40);
-    append (instance, { "capture.wav", juce::String (byteRate > 0 ? (double) dataSize / byteRate : 0.0, 4),
+    append (instance, { bridge::resource::capture, juce::String (byteRate > 0 ? (double) dataSize / byteRate : 0.0, 4),
                         juce::String (rate), juce::String (milliseconds, 3) });
 }

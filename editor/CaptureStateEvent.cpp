@@ -1,4 +1,5 @@
 #include "editor/HalyardEditor.h"
+#include "editor/BridgeContract.h"
 
 namespace
 {
@@ -49,7 +50,7 @@ void HalyardEditor::sendCaptureState()
                                              : juce::Array<juce::var>());
     }
 
-    webView->emitEventIfBrowserIsVisible ("hyFromNative", juce::var (state));
+    webView->emitEventIfBrowserIsVisible (bridge::event::fromNative, juce::var (state));
 }
 
 void HalyardEditor::timerCallback()

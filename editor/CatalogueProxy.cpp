@@ -2,7 +2,7 @@
 
 namespace
 {
-const juce::String proxyPrefix { "orrestapi/" };
+const juce::String proxyPrefix { bridge::resource::catalogueFolder };
 }
 
 juce::String CatalogueProxy::configuredApiRoot()
@@ -23,7 +23,7 @@ juce::String CatalogueProxy::addressFor (const juce::String& path, const juce::S
 
     if (query.isNotEmpty())
         address << "?" << query;
-    else if (path == "orrestapi/releases")
+    else if (path == bridge::resource::catalogueReleases)
         address << "?limit=200";
 
     return address;
@@ -62,5 +62,5 @@ CatalogueProxy::Resource CatalogueProxy::rootResource() const
 
 juce::String CatalogueProxy::mimeTypeForPath (const juce::String& path)
 {
-    return path.contains ("preview-audio") ? "audio/mpeg" : "application/json";
+    return path.contains (bridge::resource::previewAudio) ? "audio/mpeg" : "application/json";
 }

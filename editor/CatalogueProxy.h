@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/BridgeContract.h"
 #include "platform/webview/WebBrowserComponent.h"
 
 #include <optional>
@@ -28,7 +29,7 @@ public:
     std::optional<Resource> fetch (const juce::String& path, const juce::String& query) const;
 
     /** The page reads this to play previews straight from the server that its list came from. */
-    static constexpr const char* rootResourcePath = "orrestapi-root.json";
+    static constexpr const char* rootResourcePath = bridge::resource::catalogueRoot;
 
     /** {"apiRoot": the root address in use}, as JSON. */
     Resource rootResource() const;

@@ -1,4 +1,5 @@
 #include "editor/HalyardEditor.h"
+#include "editor/Base64Text.h"
 #include "editor/DesktopActions.h"
 #include "editor/UserFolders.h"
 
@@ -16,12 +17,12 @@ void saveDialogResult (const juce::File& result, const juce::String& base64)
     if (result == juce::File())
         return;
 
-    juce::MemoryOutputStream decoded;
+    const auto decoded = Base64Text::decode (base64);
 
-    if (! juce::Base64::convertFromBase64 (decoded, base64))
+    if (! decoded.complete)
         return;
 
-    result.replaceWithData (decoded.getData(), decoded.getDataSize());
+    result.replaceWithData (decoded.bytes.getData(), decoded.bytes.getSize());
 }
 } // namespace
 
@@ -33,9 +34,9 @@ juce::File HalyardEditor::dragFolder()
 
 juce::File HalyardEditor::writeExportToTempFile (const juce::String& filename, const juce::String& base64)
 {
-    juce::MemoryOutputStream decoded;
+    const auto decoded = Base64Text::decode (base64);
 
-    if (! juce::Base64::convertFromBase64 (decoded, base64))
+    if (! decoded.complete)
         return {};
 
     const auto name = juce::File::createLegalFileName (filename);
@@ -48,7 +49,7 @@ juce::File HalyardEditor::writeExportToTempFile (const juce::String& filename, c
     file.deleteFile();
 
     // A failed write must not hand the host an older file of the same name.
-    const auto written = decoded.getDataSize() > 0 ? file.replaceWithData (decoded.getData(), decoded.getDataSize())
+    const auto written = ! decoded.bytes.isEmpty() ? file.replaceWithData (decoded.bytes.getData(), decoded.bytes.getSize())
                                                    : file.create().wasOk();
     return written && file.existsAsFile() ? file : juce::File();
 }

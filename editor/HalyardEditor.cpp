@@ -1,4 +1,5 @@
 #include "editor/HalyardEditor.h"
+#include "editor/BridgeContract.h"
 #include "editor/BridgeTrace.h"
 #include "editor/UserFolders.h"
 
@@ -19,7 +20,7 @@ HalyardEditor::HalyardEditor (HalyardProcessor& p)
     const auto options = WebBrowser::Options{}
                              .withNativeIntegrationEnabled (true)
                              .withResourceProvider ([this] (const juce::String& url) { return provideResource (url); })
-                             .withEventListener ("hyToNative", [this] (juce::var message)
+                             .withEventListener (bridge::event::toNative, [this] (juce::var message)
                                                 {
                                                     bridgetrace::pageMessage (&processorRef, message);
                                                     handleNativeMessage (std::move (message));

@@ -27,10 +27,10 @@ public:
     /** Answers one request of the page below the provider root. */
     std::optional<WebBrowser::Resource> provideResource (const juce::String& url);
 
-    /** Handles one "hyToNative" message of the page. */
+    /** Handles one bridge::event::toNative message of the page. */
     void handleNativeMessage (juce::var message);
 
-    /** Sends the capture state to the page as "hyFromNative". */
+    /** Sends the capture state to the page as bridge::event::fromNative. */
     void sendCaptureState();
 
     /** The user's private folder for drag files, or the empty file when it is not safe to use. */

@@ -1,21 +1,7 @@
 #include "editor/HalyardEditor.h"
+#include "editor/Base64Text.h"
+#include "editor/BridgeContract.h"
 #include "editor/DesktopActions.h"
-
-namespace
-{
-// Decodes as far as the text is valid base64: a bad group ends the bytes, it does not void them.
-juce::MemoryBlock decodeBase64 (const juce::String& text)
-{
-    juce::MemoryBlock bytes;
-
-    {
-        juce::MemoryOutputStream out (bytes, false);
-        juce::Base64::convertFromBase64 (out, text);
-    }
-
-    return bytes;
-}
-} // namespace
 
 void HalyardEditor::handleNativeMessage (juce::var message)
 {
@@ -23,7 +9,7 @@ void HalyardEditor::handleNativeMessage (juce::var message)
     const auto text = [&message] (const char* name, const juce::String& fallback)
     { return message.getProperty (name, fallback).toString(); };
 
-    if (type == "ready")
+    if (type == bridge::message::ready)
     {
         sendCaptureState();
 
@@ -34,49 +20,50 @@ void HalyardEditor::handleNativeMessage (juce::var message)
             payload->setProperty ("name", restoreSnapshot.name);
             payload->setProperty ("bpm", restoreSnapshot.bpm);
             payload->setProperty ("demo", restoreSnapshot.demo);
-            webView->emitEventIfBrowserIsVisible ("hyRestore", juce::var (payload));
+            webView->emitEventIfBrowserIsVisible (bridge::event::restore, juce::var (payload));
         }
     }
-    else if (type == "uiState")
+    else if (type == bridge::message::uiState)
     {
         processorRef.setUiState (text ("json", {}));
     }
-    else if (type == "sourceAudio")
+    else if (type == bridge::message::sourceAudio)
     {
         const auto demo = static_cast<bool> (message.getProperty ("demo", false));
-        auto bytes = demo ? juce::MemoryBlock() : decodeBase64 (text ("wavBase64", {}));
+        // A bad group ends the bytes, it does not void them.
+        auto bytes = demo ? juce::MemoryBlock() : Base64Text::decode (text ("wavBase64", {})).bytes;
         processorRef.setSourceAudio (text ("name", {}),
                                      static_cast<double> (message.getProperty ("bpm", 0.0)),
                                      demo,
                                      std::move (bytes));
     }
-    else if (type == "downloadExport")
+    else if (type == bridge::message::downloadExport)
     {
-        const auto bytes = decodeBase64 (text ("base64", {}));
+        const auto bytes = Base64Text::decode (text ("base64", {})).bytes;
         writeDownload (bytes, juce::File::createLegalFileName (text ("filename", "export.wav")));
     }
-    else if (type == "openExternal")
+    else if (type == bridge::message::openExternal)
     {
         const auto url = text ("url", {});
 
         if (url.startsWith ("https://"))
             DesktopActions::current().openInBrowser (url);
     }
-    else if (type == "startCapture")
+    else if (type == bridge::message::startCapture)
     {
         processorRef.startCapture();
     }
-    else if (type == "stopCapture")
+    else if (type == bridge::message::stopCapture)
     {
         processorRef.stopCapture();
     }
-    else if (type == "exportState")
+    else if (type == bridge::message::exportState)
     {
         exportFilename = text ("filename", {});
         exportBase64 = text ("base64", {});
         dragBar.repaint();
     }
-    else if (type == "dragExport" || type == "saveExport")
+    else if (type == bridge::message::dragExport || type == bridge::message::saveExport)
     {
         exportFilename = text ("filename", exportFilename);
         exportBase64 = text ("base64", exportBase64);

@@ -37,7 +37,7 @@ void PageFileDrop::tellOver (bool over)
 {
     auto* payload = new juce::DynamicObject();
     payload->setProperty ("over", over);
-    view.emitEventIfBrowserIsVisible ("hyFileDrag", juce::var (payload));
+    view.emitEventIfBrowserIsVisible (bridge::event::fileDrag, juce::var (payload));
 }
 
 void PageFileDrop::dropped (const juce::StringArray& paths)
@@ -69,7 +69,7 @@ void PageFileDrop::dropped (const juce::StringArray& paths)
 
     auto* payload = new juce::DynamicObject();
     payload->setProperty ("files", files);
-    view.emitEventIfBrowserIsVisible ("hyFileDrop", juce::var (payload));
+    view.emitEventIfBrowserIsVisible (bridge::event::fileDrop, juce::var (payload));
 }
 
 std::optional<PageFileDrop::WebBrowser::Resource> PageFileDrop::provide (const juce::String& path) const

@@ -1,4 +1,5 @@
 #include "editor/HalyardEditor.h"
+#include "editor/BridgeContract.h"
 #include "editor/BridgeTrace.h"
 #include "editor/CaptureWav.h"
 #include "editor/CatalogueProxy.h"
@@ -60,18 +61,18 @@ std::optional<HalyardEditor::WebBrowser::Resource> HalyardEditor::provideResourc
     path = path.trimCharactersAtStart ("/");
 
     if (path.isEmpty())
-        path = "plugin.html";
+        path = bridge::resource::page;
 
     if (path.startsWith (PageFileDrop::folder))
         return fileDrop != nullptr ? fileDrop->provide (path) : std::nullopt;
 
-    if (path.startsWith ("orrestapi/"))
+    if (path.startsWith (bridge::resource::catalogueFolder))
         return CatalogueProxy().fetch (path, query);
 
     if (path == CatalogueProxy::rootResourcePath)
         return CatalogueProxy().rootResource();
 
-    if (path == "capture.wav")
+    if (path == bridge::resource::capture)
     {
         const auto started = juce::Time::getMillisecondCounterHiRes();
         auto answer = captureWav (processorRef);
@@ -82,7 +83,7 @@ std::optional<HalyardEditor::WebBrowser::Resource> HalyardEditor::provideResourc
         return answer;
     }
 
-    if (path == "restore.wav")
+    if (path == bridge::resource::restore)
     {
         if (restoreSnapshot.wav.isEmpty())
             return std::nullopt;

@@ -8,8 +8,8 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { OfflineAudioContext } from 'node-web-audio-api';
-import { detectOnsets } from '../engine/analysis/onsets.ts';
-import { estimateTempo } from '../engine/analysis/tempo.ts';
+import { detectOnsets } from '../engine/analysis/onsets';
+import { estimateTempo } from '../engine/analysis/tempo';
 
 const runs = 9;
 const seconds = 60;

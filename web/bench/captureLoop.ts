@@ -8,8 +8,8 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { OfflineAudioContext } from 'node-web-audio-api';
-import { extractLoop } from '../engine/analysis/loopExcerpt.ts';
-import { findLoop } from '../engine/analysis/loopFinder.ts';
+import { extractLoop } from '../engine/analysis/loopExcerpt';
+import { findLoop } from '../engine/analysis/loopFinder';
 
 const runs = 5;
 const sources = ['loop_amen_full', 'loop_breakbeat', 'loop_compus'].map((n) => `/usr/share/sonic-pi/samples/${n}.flac`);

@@ -4,8 +4,8 @@
 // until all 72 fills are built, and the longest main-thread task meanwhile;
 // against the engine doing the same work alone.
 // Run from web/: npm run bench:fillsScreen
-import { openScreenPage } from '../test/browser.ts';
-import type { EngineRun, ScreenRun } from './fillsScreenPage.tsx';
+import { openScreenPage } from '../test/browser';
+import type { EngineRun, ScreenRun } from './fillsScreenPage';
 
 const timedRuns = 5;
 

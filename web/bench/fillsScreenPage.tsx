@@ -3,17 +3,17 @@
 // the build through what the user sees: the play button and the cards.
 import { createElement, useState } from 'react';
 import { createRoot } from 'react-dom/client';
-import { analyseGroove } from '../engine/analysis/groove.ts';
-import { FillCatalog } from '../engine/fills/catalog.ts';
-import { buildPhrase } from '../engine/phrase.ts';
-import { renderFill } from '../engine/render/renderFill.ts';
-import { subBuffer } from '../engine/render/subBuffer.ts';
-import { buildAudio, placeSteps, rockBar, stepHits, synthKit } from '../test/fixtures/analysis/synth.ts';
-import { batchSize, buildOrder } from '../ui/fills/buildRun.ts';
-import { FillsPanel } from '../ui/fills/FillsPanel.tsx';
-import { tailOf } from '../ui/fills/renderTail.ts';
-import type { LoadRequest } from '../ui/fills/types.ts';
-import { waveSummary } from '../ui/wave/waveSummary.ts';
+import { analyseGroove } from '../engine/analysis/groove';
+import { FillCatalog } from '../engine/fills/catalog';
+import { buildPhrase } from '../engine/phrase';
+import { renderFill } from '../engine/render/renderFill';
+import { subBuffer } from '../engine/render/subBuffer';
+import { buildAudio, placeSteps, rockBar, stepHits, synthKit } from '../test/fixtures/analysis/synth';
+import { batchSize, buildOrder } from '../ui/fills/buildRun';
+import { FillsPanel } from '../ui/fills/FillsPanel';
+import { tailOf } from '../ui/fills/renderTail';
+import type { LoadRequest } from '../ui/fills/types';
+import { waveSummary } from '../ui/wave/waveSummary';
 
 export const bpm = 105;
 const rate = 48000;

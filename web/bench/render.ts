@@ -2,8 +2,8 @@
 // fills of one bar, built and rendered in batches of 12 as the fills screen
 // does, against one at a time; and one phrase assembly.
 // Run from web/: npm run bench:render
-import { openEnginePage } from '../test/browser.ts';
-import type { RenderRun } from './renderPage.ts';
+import { openEnginePage } from '../test/browser';
+import type { RenderRun } from './renderPage';
 
 const timedRuns = 5;
 const assembleRuns = 41;

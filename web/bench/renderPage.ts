@@ -1,13 +1,13 @@
 // The page side of the render benchmark: builds and renders every fill of
 // one bar on the browser's own Web Audio, the way the fills screen does.
-import { FillCatalog } from '../engine/fills/catalog.ts';
-import { onset } from '../engine/fills/testOnset.ts';
-import { buildPhrase } from '../engine/phrase.ts';
-import { assemblePhrase } from '../engine/render/assemblePhrase.ts';
-import { renderFill } from '../engine/render/renderFill.ts';
-import { bar, drumBar } from '../engine/render/testing.ts';
-import { pageWebAudio } from '../engine/render/webAudio.ts';
-import type { GrooveAnalysis } from '../engine/types.ts';
+import { FillCatalog } from '../engine/fills/catalog';
+import { onset } from '../test/fixtures/fills/onset';
+import { buildPhrase } from '../engine/phrase';
+import { assemblePhrase } from '../engine/render/assemblePhrase';
+import { renderFill } from '../engine/render/renderFill';
+import { bar, drumBar } from '../test/fixtures/render/phrases';
+import { pageWebAudio } from '../engine/render/webAudio';
+import type { GrooveAnalysis } from '../engine/types';
 
 export const bpm = 105;
 

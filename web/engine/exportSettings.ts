@@ -3,7 +3,9 @@ import type { BitDepth } from './audio/encodeWav';
 import { drumMapById } from './midi/drumMaps';
 import type { MidiScope } from './midi/phraseMidi';
 
-export type ExportFormat = 'wav' | 'midi';
+/** The export formats; the page keeps one record of each (ui/fills/export/formats). */
+export const exportFormatIds = ['wav', 'midi'] as const;
+export type ExportFormat = (typeof exportFormatIds)[number];
 export type ExportScope = MidiScope;
 
 /** What the export file of the current fill is. */
@@ -46,7 +48,7 @@ function checked(stored: unknown): ExportSettings {
   return {
     rate: rate === 'source' || (rateChoices as readonly unknown[]).includes(rate) ? (rate as RateSetting) : defaultExportSettings.rate,
     bitDepth: bitDepthChoices.some((choice) => choice.id === bitDepth) ? (bitDepth as BitDepth) : defaultExportSettings.bitDepth,
-    format: format === 'midi' ? 'midi' : 'wav',
+    format: (exportFormatIds as readonly unknown[]).includes(format) ? (format as ExportFormat) : defaultExportSettings.format,
     scope: scope === 'fill' ? 'fill' : 'phrase',
     mapId: typeof mapId === 'string' && drumMapById(mapId) ? mapId : defaultExportSettings.mapId,
   };

@@ -1,8 +1,8 @@
-import { FillCatalog } from './fills/catalog.ts';
-import { makeHit, rawSlice } from './fills/slices.ts';
-import { monoBuffer, onset } from './fills/testing.ts';
-import { barUnit, buildPhrase, playableEnd } from './phrase.ts';
-import type { FillBeats, FillContext, FillHit, FillStyle } from './types.ts';
+import { FillCatalog } from './fills/catalog';
+import { makeHit, rawSlice } from './fills/slices';
+import { monoBuffer, onset } from '../test/fixtures/fills/fillBars';
+import { barUnit, buildPhrase, playableEnd } from './phrase';
+import type { FillBeats, FillContext, FillHit, FillStyle } from './types';
 
 const rate = 1000;
 const silence = (seconds: number) => monoBuffer(new Float32Array(Math.round(seconds * rate)), rate);

@@ -1,9 +1,9 @@
 // The plan of the two-bar phrase: the plain bar, then the answer bar that
 // ends in the fill. Nothing is rendered here.
-import { makeFillContext } from './fills/context.ts';
-import { sliceOnsets } from './fills/slices.ts';
-import { roundHalfUp } from './round.ts';
-import type { AudioData, FillStyle, GrooveAnalysis, Onset, Phrase } from './types.ts';
+import { makeFillContext } from './fills/context';
+import { sliceOnsets } from './fills/slices';
+import { roundHalfUp } from './round';
+import type { AudioData, FillStyle, GrooveAnalysis, Onset, Phrase } from './types';
 
 const barsPerUnit = 1;
 /** The plain bar, then the answer bar. */

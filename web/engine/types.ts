@@ -1,6 +1,7 @@
 // Records shared across the engine. Each module that computes one of these
 // imports the shape from here so the analysis, fills, renderer and writers
 // agree on one definition.
+import type { FamilyId } from './fills/families';
 
 /** The kick, snare and hat role of a hit everywhere on the page. */
 export type Voice = 'low' | 'mid' | 'high';
@@ -90,7 +91,7 @@ export type FillBeats = 1 | 2 | 4;
 
 export interface FillStyle {
   id: string;
-  family: string;
+  family: FamilyId;
   color: string;
   label: string;
   blurb: string;
@@ -105,7 +106,7 @@ export interface FillPage {
 }
 
 export interface FillFamily {
-  id: string;
+  id: FamilyId;
   page: 1 | 2 | 3 | 4;
   label: string;
   hint: string;

@@ -1,5 +1,5 @@
-import { FillCatalog } from './catalog.ts';
-import { fillFamilies } from './pages.ts';
+import { FillCatalog } from './catalog';
+import { fillFamilies } from './pages';
 
 const catalogueOrder = [
   ['studio-drummer', 'linear', 'eighthpoly', 'paradiddle', 'tumble', 'flam', 'roll'],

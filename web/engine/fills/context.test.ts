@@ -1,6 +1,6 @@
-import { makeFillContext } from './context.ts';
-import { slice } from './testing.ts';
-import type { FillBeats } from '../types.ts';
+import { makeFillContext } from './context';
+import { slice } from '../../test/fixtures/fills/fillBars';
+import type { FillBeats } from '../types';
 
 describe('makeFillContext', () => {
   const bar = [slice(0, 'low', 120, 1.2), slice(0.5, 'mid', 100, 0.8), slice(1, 'mid', 90, 0.08), slice(1.5, 'high')];

@@ -1,7 +1,7 @@
 // What a fill style's build receives: the beat, the bar's slices, the pools and
 // the window the fill plays in.
-import { cyclicPick, voicePool } from './slices.ts';
-import type { FillBeats, FillContext, Slice, Voice } from '../types.ts';
+import { cyclicPick, voicePool } from './slices';
+import type { FillBeats, FillContext, Slice, Voice } from '../types';
 
 /** Floor for peak levels so a silent slice still gets a finite gain. */
 const minLevel = 0.000001;

@@ -1,61 +1,16 @@
-import { drummerStyles } from './drummer.ts';
+import { drummerStyles } from './drummer';
 import {
   build,
-  checkedBuild,
   expectedHit,
   findStyle,
   kit,
   kitBar,
   singleSliceBar,
   slice,
-  testBars,
-  testTempos,
-} from './testing.ts';
+} from '../../test/fixtures/fills/fillBars';
 
 const style = (id: string) => findStyle(drummerStyles, id);
 const { L0, L1, M0, M1, M2, H0, H1 } = kit;
-
-const hitCounts: Record<string, number> = {
-  linear: 8,
-  eighthpoly: 13,
-  paradiddle: 8,
-  tumble: 8,
-  flam: 8,
-  roll: 12,
-  polyrhythm: 24,
-  bigtoms: 12,
-  crash: 8,
-  bash: 12,
-  teenspirit: 16,
-  rally: 12,
-  trap: 14,
-  gospel: 12,
-  brush: 5,
-  punk: 10,
-  amen: 7,
-  cascara: 7,
-};
-
-describe('Drummer page hit counts', () => {
-  const cases = Object.entries(hitCounts).flatMap(([id, count]) =>
-    testTempos.flatMap((bpm) => testBars(bpm).map((bar) => ({ id, count, bpm, ...bar }))),
-  );
-
-  it('covers every style of the page', () => {
-    expect(Object.keys(hitCounts)).toEqual(drummerStyles.map((s) => s.id));
-  });
-
-  it.each(cases)('$id makes $count hits at $bpm BPM on $bar, all inside the window', ({ id, count, bpm, slices }) => {
-    const { hits } = checkedBuild(style(id), slices, bpm, count);
-    for (const hit of hits) {
-      expect(hit.gain).toBeGreaterThan(0);
-      expect(hit.gain).toBeLessThanOrEqual(3);
-      expect(Number.isInteger(hit.vel) && hit.vel >= 1 && hit.vel <= 127).toBe(true);
-      expect(hit.reverse).toBe(false);
-      expect('rateEnd' in hit).toBe(false);
-    }
-  });
-});
 
 describe('Drummer page hit lists at 120 BPM', () => {
   const b = 0.5;

@@ -1,8 +1,8 @@
 // The Drummer page: the bar's own kick, snare and hat slices played as a
 // drummer would, on grids of 8ths, 16ths, triplets and 32nds.
-import { pick } from './context.ts';
-import { cappedAt, lasting, makeHit } from './slices.ts';
-import type { FillContext, FillHit, FillStyle, Voice } from '../types.ts';
+import { pick } from './context';
+import { cappedAt, lasting, makeHit } from './slices';
+import type { FillContext, FillHit, FillStyle, Voice } from '../types';
 
 /** Index lists use 0 and 1 for the two hands. */
 type Sticking = readonly (0 | 1)[];

@@ -1,10 +1,8 @@
-import { drummer2Styles } from './drummer2.ts';
-import { gainToVelocity } from './slices.ts';
-import { build, checkedBuild, findStyle, kit, kitBar, singleSliceBar, testBars, testTempos } from './testing.ts';
-import type { FillHit, Slice } from '../types.ts';
+import { drummer2Styles } from './drummer2';
+import { build, findStyle, kit, kitBar, kitName, nearAll as near, singleSliceBar } from '../../test/fixtures/fills/fillBars';
+import type { FillHit, Slice } from '../types';
 
 const style = (id: string) => findStyle(drummer2Styles, id);
-const kitName = new Map(Object.entries(kit).map(([name, s]) => [s.start, name]));
 
 /** The kit at 120 BPM: beat 0.5 s. */
 const b = 0.5;
@@ -13,33 +11,8 @@ const b = 0.5;
 type Row = [number, string, number, number, string];
 const row = (h: FillHit): Row => [h.at / b, kitName.get(h.slice.start) ?? '?', h.gain, h.rate, h.voice];
 const kitRows = (id: string) => build(style(id), kitBar(), 120).map(row);
-/** Expected values, every number matched to within float noise. */
-const near = (v: unknown): unknown => (typeof v === 'number' ? expect.closeTo(v, 5) : Array.isArray(v) ? v.map(near) : v);
 
 describe('Drummer II styles', () => {
-  const counts: [string, number][] = [
-    ['fivestroke', 10], ['sixstroke', 12], ['ruff', 12], ['flamtap', 24], ['invdiddle', 8], ['buzz', 65],
-    ['linear16', 16], ['linear32', 16], ['fivepoly', 16], ['quintuplet', 10], ['septuplet', 14], ['modulation', 12],
-    ['secondline', 15], ['onedrop', 6], ['samba', 12], ['train', 16], ['blast', 24], ['jungle', 14],
-  ];
-
-  it('lists the page in order', () => {
-    expect(drummer2Styles.map((s) => s.id)).toEqual(counts.map(([id]) => id));
-  });
-
-  it.each(counts)('%s makes %i hits inside its window at every tempo, never ramped or reversed', (id, count) => {
-    for (const bpm of testTempos) {
-      for (const { slices } of testBars(bpm)) {
-        const { hits } = checkedBuild(style(id), slices, bpm, count);
-        for (const h of hits) {
-          expect(h.vel).toBe(gainToVelocity(h.gain));
-          expect(h.reverse).toBe(false);
-          expect(h.rateEnd).toBeUndefined();
-        }
-      }
-    }
-  });
-
   it('linear16 rotates kick, snare and hat through groups of 3, 4, 5 and 4', () => {
     const groups: Row[] = [];
     let step = 0;

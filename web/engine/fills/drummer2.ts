@@ -1,9 +1,9 @@
 // The Drummer II page: snare rudiments with their stickings, linear patterns
 // and tuplets that cross the pulse, and grooves of named traditions, all
 // played from the bar's own detected hits.
-import { pick } from './context.ts';
-import { cappedAt, makeHit } from './slices.ts';
-import type { FillContext, FillHit, FillStyle, Voice } from '../types.ts';
+import { pick } from './context';
+import { cappedAt, makeHit } from './slices';
+import type { FillContext, FillHit, FillStyle, Voice } from '../types';
 
 /** Hand 1 is played from the second-loudest snare, a touch higher, so doubles read as two hands. */
 function handRate(hand: number, rate: number): number {

@@ -1,5 +1,5 @@
-import { FillCatalog } from './catalog.ts';
-import { defaultFillFamilies, fillFamilies, fillPages, pickDefaultFill } from './pages.ts';
+import { FillCatalog } from './catalog';
+import { defaultFillFamilies, fillFamilies, fillPages, pickDefaultFill } from './pages';
 
 const defaults = [
   'linear', 'eighthpoly', 'paradiddle', 'tumble', 'flam', 'roll',

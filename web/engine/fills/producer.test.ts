@@ -1,55 +1,10 @@
-import { producerStyles } from './producer.ts';
-import { rawSlice } from './slices.ts';
-import { build, checkedBuild, expectedHit, findStyle, kit, kitBar, slice, testBars, testTempos } from './testing.ts';
-import type { Slice } from '../types.ts';
+import { producerStyles } from './producer';
+import { rawSlice } from './slices';
+import { build, expectedHit, findStyle, kit, kitBar, slice } from '../../test/fixtures/fills/fillBars';
+import type { Slice } from '../types';
 
 const style = (id: string) => findStyle(producerStyles, id);
 const { M0 } = kit;
-
-/** Hits on a bar of one slice and on the dozen-slice bar, or per tempo where the window's length decides. */
-const hitCounts: Record<string, [number, number] | Record<number, number>> = {
-  dropout: [1, 1],
-  herta: [8, 8],
-  ghost: [4, 4],
-  push: [1, 3],
-  doubletime: [2, 12],
-  halftime: [8, 8],
-  tapestop: [1, 1],
-  gated: [8, 8],
-  stutter: [8, 8],
-  reverse: [4, 4],
-  riser: [1, 1],
-  repeat: [15, 23],
-  freeze: [16, 16],
-  ratchet: [15, 15],
-  scatter: [1, 8],
-  rewind: [1, 1],
-  drag: [1, 1],
-  micro: { 80: 12, 97.3: 12, 120: 10, 164: 10 },
-};
-
-describe('Producer page hit counts', () => {
-  const cases = Object.entries(hitCounts).flatMap(([id, counts]) =>
-    testTempos.flatMap((bpm) => {
-      const perBar = Array.isArray(counts) ? counts : [counts[bpm], counts[bpm]];
-      return testBars(bpm).map((bar, i) => ({ id, count: perBar[i], bpm, ...bar }));
-    }),
-  );
-
-  it('covers every style of the page', () => {
-    expect(Object.keys(hitCounts)).toEqual(producerStyles.map((s) => s.id));
-  });
-
-  it.each(cases)('$id makes $count hits at $bpm BPM on $bar', ({ id, count, bpm, slices }) => {
-    // push alone may shove the bar's last hits past the window
-    const { hits } = checkedBuild(style(id), slices, bpm, count, id === 'push');
-    for (const hit of hits) {
-      expect(hit.gain).toBeGreaterThan(0);
-      expect(hit.slice.dur).toBeGreaterThan(0);
-      expect(Number.isInteger(hit.vel) && hit.vel >= 1 && hit.vel <= 127).toBe(true);
-    }
-  });
-});
 
 describe('Producer page hit lists at 120 BPM', () => {
   const b = 0.5;

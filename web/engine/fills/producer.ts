@@ -1,9 +1,9 @@
 // The Producer page: the bar treated as a recording — holes, its own last
 // hits moved or replayed, one hit retriggered, and raw cuts of the window
 // played backwards, slowed or looped.
-import { pick } from './context.ts';
-import { cappedAt, lasting, loudestSlice, makeHit, rawSlice } from './slices.ts';
-import type { FillContext, FillHit, FillStyle, Slice } from '../types.ts';
+import { pick } from './context';
+import { cappedAt, lasting, loudestSlice, makeHit, rawSlice } from './slices';
+import type { FillContext, FillHit, FillStyle, Slice } from '../types';
 
 /** The bar's own hits inside the window, or its last `fallback` hits when fewer than `least` are. */
 function windowSlices(ctx: FillContext, least: number, fallback: number): Slice[] {

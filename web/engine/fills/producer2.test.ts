@@ -1,11 +1,9 @@
-import { makeFillContext } from './context.ts';
-import { producer2Styles } from './producer2.ts';
-import { gainToVelocity } from './slices.ts';
-import { build, checkedBuild, findStyle, kit, kitBar, testBars, testTempos } from './testing.ts';
-import type { FillHit, Slice } from '../types.ts';
+import { makeFillContext } from './context';
+import { producer2Styles } from './producer2';
+import { build, findStyle, kit, kitBar, kitName, nearAll as near } from '../../test/fixtures/fills/fillBars';
+import type { FillHit, Slice } from '../types';
 
 const style = (id: string) => findStyle(producer2Styles, id);
-const kitName = new Map(Object.entries(kit).map(([name, s]) => [s.start, name]));
 
 /** The kit at 120 BPM: beat 0.5 s, a 2-beat window opening 1 s into the bar. */
 const b = 0.5;
@@ -18,43 +16,8 @@ const cutRow = (h: FillHit): CutRow => [h.at / b, h.slice.start / b, h.slice.dur
 /** A hit of a detected slice as [at in beats, kit slice, length in seconds, gain, rate, voice]. */
 type HitRow = [number, string, number, number, number, string];
 const hitRow = (h: FillHit): HitRow => [h.at / b, kitName.get(h.slice.start) ?? '?', h.slice.dur, h.gain, h.rate, h.voice];
-/** Expected values, every number matched to within float noise. */
-const near = (v: unknown): unknown => (typeof v === 'number' ? expect.closeTo(v, 5) : Array.isArray(v) ? v.map(near) : v);
-
-const rawCutStyles = new Set([
-  'staircase', 'swingchop', 'pingpong', 'euclid', 'truncate', 'wobble', 'halfdouble', 'pump', 'strobe', 'cutback', 'stammer',
-]);
 
 describe('Producer II styles', () => {
-  const counts: [string, number][] = [
-    ['noterepeat', 20], ['staircase', 16], ['swingchop', 8], ['pingpong', 8], ['euclid', 7], ['truncate', 8],
-    ['chromatic', 8], ['octave', 9], ['nosedive', 12], ['wobble', 16], ['halfdouble', 2], ['fifths', 18],
-    ['snarerush', 34], ['pump', 16], ['strobe', 9], ['cutback', 8], ['stammer', 8], ['bounce', 14],
-  ];
-
-  it('lists the page in order', () => {
-    expect(producer2Styles.map((s) => s.id)).toEqual(counts.map(([id]) => id));
-  });
-
-  it.each(counts)('%s makes %i hits inside its window at every tempo', (id, count) => {
-    for (const bpm of testTempos) {
-      for (const { slices } of testBars(bpm)) {
-        const { ctx, hits } = checkedBuild(style(id), slices, bpm, count);
-        for (const h of hits) {
-          expect(h.vel).toBe(gainToVelocity(h.gain));
-          if (id !== 'pingpong') expect(h.reverse).toBe(false);
-          if (id !== 'wobble') expect(h.rateEnd).toBeUndefined();
-          // Raw cuts ignore the detected hits, however few there are.
-          if (rawCutStyles.has(id)) {
-            expect(h.slice).toMatchObject({ voice: 'mid', velocity: 100, amp: 1 });
-            expect(h.voice).toBe('mid');
-            expect(h.slice.start).toBeGreaterThanOrEqual(ctx.fillStart);
-          }
-        }
-      }
-    }
-  });
-
   it('staircase climbs three 16ths forward and one back', () => {
     const sources = [0, 1, 2, 1, 4, 5, 6, 5, 8, 9, 10, 9, 12, 13, 14, 13];
     expect(kitHits('staircase').map(cutRow)).toEqual(

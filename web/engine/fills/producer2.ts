@@ -2,9 +2,9 @@
 // editor would — chops rearranged, reversed, gated or ducked, one pad held at
 // changing divisions, one hit played at changing pitches, and streams of snare
 // hits that speed up or settle.
-import { pick } from './context.ts';
-import { cappedAt, lasting, loudestSlice, makeHit, rawSlice } from './slices.ts';
-import type { FillContext, FillHit, FillStyle, Slice } from '../types.ts';
+import { pick } from './context';
+import { cappedAt, lasting, loudestSlice, makeHit, rawSlice } from './slices';
+import type { FillContext, FillHit, FillStyle, Slice } from '../types';
 
 /** A cut of the bar's own audio from `from` seconds into the fill window. */
 function windowCut(ctx: FillContext, from: number, dur: number): Slice {

@@ -1,5 +1,5 @@
-import { cyclicPick, gainToVelocity, loudestSlice, makeHit, rawSlice, sliceOnsets, voicePool } from './slices.ts';
-import { monoBuffer, onset, slice } from './testing.ts';
+import { cyclicPick, gainToVelocity, loudestSlice, makeHit, rawSlice, sliceOnsets, voicePool } from './slices';
+import { monoBuffer, onset, slice } from '../../test/fixtures/fills/fillBars';
 
 describe('sliceOnsets', () => {
   it.each([

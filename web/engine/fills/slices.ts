@@ -1,8 +1,8 @@
 // The material every fill is cut from: one slice per detected hit of the bar,
 // raw cuts from anywhere in the bar buffer, and the per-voice pools the styles
 // draw their hits from.
-import { roundHalfUp } from '../round.ts';
-import type { AudioData, FillHit, GrooveAnalysis, Slice, Voice } from '../types.ts';
+import { roundHalfUp } from '../round';
+import type { AudioData, FillHit, GrooveAnalysis, Slice, Voice } from '../types';
 
 /** A slice runs this far past the next hit so its tail overlaps the next one. */
 const tailSec = 0.09;

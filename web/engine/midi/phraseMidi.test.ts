@@ -1,5 +1,5 @@
 import { parseMidi } from 'midi-file';
-import { onset } from '../fills/testOnset';
+import { onset } from '../../test/fixtures/fills/onset';
 import type { FillHit, GrooveAnalysis, Phrase, Voice } from '../types';
 import { drumMapById, type DrumMap } from './drumMaps';
 import { phraseMidi } from './phraseMidi';
@@ -7,7 +7,7 @@ import { phraseMidi } from './phraseMidi';
 const gm = drumMapById('gm') as DrumMap;
 
 function phrase(fields: Pick<Phrase, 'unitSec' | 'fillStart' | 'repeats' | 'totalSec'>, hits: FillHit[]): Phrase {
-  const style = { id: 'test', family: 'test', color: '', label: 'Test', blurb: '', beats: 1 as const, build: () => hits };
+  const style = { id: 'test', family: 'studio-drummer' as const, color: '', label: 'Test', blurb: '', beats: 1 as const, build: () => hits };
   return { style, hits, bars: fields.repeats, sourceBars: 1, truncated: false, unitPlayable: fields.unitSec, ...fields };
 }
 

@@ -1,6 +1,6 @@
-import { assemblePhrase } from './assemblePhrase.ts';
-import { bar, constant, lastAudible, phrase, rate } from './testing.ts';
-import { nodeAudio } from './testing.node.ts';
+import { assemblePhrase } from './assemblePhrase';
+import { bar, constant, lastAudible, phrase, rate } from '../../test/fixtures/render/phrases';
+import { nodeAudio } from '../../test/fixtures/render/nodeAudio';
 
 const unit = 96000; // one bar at 120 BPM
 const renderFrames = 115200;

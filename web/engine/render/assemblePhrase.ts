@@ -1,8 +1,8 @@
-import type { AudioData, Phrase } from '../types.ts';
-import { roundHalfUp } from '../round.ts';
-import { limitPeak } from './ceiling.ts';
-import { attackFadeSec, releaseFadeSec } from './fades.ts';
-import { pageWebAudio, type WebAudio } from './webAudio.ts';
+import type { AudioData, Phrase } from '../types';
+import { roundHalfUp } from '../round';
+import { limitPeak } from './ceiling';
+import { attackFadeSec, releaseFadeSec } from './fades';
+import { pageWebAudio, type WebAudio } from './webAudio';
 
 const ringOverSec = 0.12;
 

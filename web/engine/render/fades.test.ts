@@ -1,6 +1,6 @@
-import { attackFadeSec, levelAndCrossings, releaseFadeSec } from './fades.ts';
-import { rcLowpass } from './rcLowpass.ts';
-import { constant, rate, tone } from './testing.ts';
+import { attackFadeSec, levelAndCrossings, releaseFadeSec } from './fades';
+import { rcLowpass } from './rcLowpass';
+import { constant, rate, tone } from '../../test/fixtures/render/phrases';
 
 const window30ms = 1440;
 

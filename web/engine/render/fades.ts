@@ -1,5 +1,5 @@
-import { rcLowpass } from './rcLowpass.ts';
-import { roundHalfUp } from '../round.ts';
+import { rcLowpass } from './rcLowpass';
+import { roundHalfUp } from '../round';
 
 export interface LevelAndCrossings {
   /** Peak of the window relative to the channel's coarse peak. */

@@ -1,8 +1,8 @@
-import { openEnginePage, type EnginePage } from '../../test/browser.ts';
-import { assemblePhrase } from './assemblePhrase.ts';
-import { renderFill } from './renderFill.ts';
-import { bar, drumBar, mixedFillPhrase, rateCases } from './testing.ts';
-import { nodeAudio } from './testing.node.ts';
+import { openEnginePage, type EnginePage } from '../../test/browser';
+import { assemblePhrase } from './assemblePhrase';
+import { renderFill } from './renderFill';
+import { bar, drumBar, mixedFillPhrase, rateCases } from '../../test/fixtures/render/phrases';
+import { nodeAudio } from '../../test/fixtures/render/nodeAudio';
 
 function largestDifference(a: ArrayLike<number>, b: ArrayLike<number>): number {
   let worst = 0;
@@ -29,7 +29,7 @@ describe('the renderer in headless Chromium', () => {
       const { renderFill } = await window.engineImport('/engine/render/renderFill.ts');
       const { assemblePhrase } = await window.engineImport('/engine/render/assemblePhrase.ts');
       const { pageWebAudio } = await window.engineImport('/engine/render/webAudio.ts');
-      const testing = await window.engineImport('/engine/render/testing.ts');
+      const testing = await window.engineImport('/test/fixtures/render/phrases.ts');
       const source = testing.bar(pageWebAudio(), testing.drumBar(120));
       const fill = testing.mixedFillPhrase();
       const render: AudioBuffer = await renderFill(source, fill);
@@ -49,7 +49,7 @@ describe('the renderer in headless Chromium', () => {
     const errors = await browser.page.evaluate(async (count) => {
       const { renderFill } = await window.engineImport('/engine/render/renderFill.ts');
       const { pageWebAudio } = await window.engineImport('/engine/render/webAudio.ts');
-      const testing = await window.engineImport('/engine/render/testing.ts');
+      const testing = await window.engineImport('/test/fixtures/render/phrases.ts');
       const source = testing.bar(pageWebAudio(), [testing.constant(0.5, 96000)]);
       const errors: number[] = [];
       for (let k = 0; k < count; k++) errors.push(testing.rateEndError(k, await renderFill(source, testing.ratePhrase(k))));

@@ -1,7 +1,7 @@
-import { renderFill } from './renderFill.ts';
-import { bar, constant, hit, lastAudible, phrase, ramp, rate, rateCases, rateEndError, ratePhrase, rawCut } from './testing.ts';
-import { nodeAudio } from './testing.node.ts';
-import type { WebAudio } from './webAudio.ts';
+import { renderFill } from './renderFill';
+import { bar, constant, hit, lastAudible, phrase, ramp, rate, rateCases, rateEndError, ratePhrase, rawCut } from '../../test/fixtures/render/phrases';
+import { nodeAudio } from '../../test/fixtures/render/nodeAudio';
+import type { WebAudio } from './webAudio';
 
 const barFrames = 96000; // one bar at 120 BPM
 const frame = (sec: number) => Math.round(sec * rate);

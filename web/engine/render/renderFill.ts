@@ -1,9 +1,9 @@
-import type { AudioData, FillHit, Phrase } from '../types.ts';
-import { roundHalfUp } from '../round.ts';
-import { limitPeak } from './ceiling.ts';
-import { releaseFadeSec } from './fades.ts';
-import { sliceBuffer, type SliceCache } from './sliceBuffer.ts';
-import { pageWebAudio, type WebAudio } from './webAudio.ts';
+import type { AudioData, FillHit, Phrase } from '../types';
+import { roundHalfUp } from '../round';
+import { limitPeak } from './ceiling';
+import { releaseFadeSec } from './fades';
+import { sliceBuffer, type SliceCache } from './sliceBuffer';
+import { pageWebAudio, type WebAudio } from './webAudio';
 
 const tailSec = 0.4;
 const barOverrunSec = 0.02;

@@ -1,6 +1,6 @@
-import { sliceBuffer, type SliceCache } from './sliceBuffer.ts';
-import { bar, constant, rate, rawCut } from './testing.ts';
-import { nodeAudio } from './testing.node.ts';
+import { sliceBuffer, type SliceCache } from './sliceBuffer';
+import { bar, constant, rate, rawCut } from '../../test/fixtures/render/phrases';
+import { nodeAudio } from '../../test/fixtures/render/nodeAudio';
 
 /** Bar frame i holds i + 1, so every slice frame tells where it came from. */
 const frames = 96000;

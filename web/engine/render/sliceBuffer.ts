@@ -1,4 +1,4 @@
-import type { AudioData, Slice } from '../types.ts';
+import type { AudioData, Slice } from '../types';
 
 /** Slice buffers of one render, keyed by slice and direction. */
 export type SliceCache = Map<string, AudioBuffer>;

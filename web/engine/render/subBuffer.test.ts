@@ -1,6 +1,6 @@
-import { subBuffer } from './subBuffer.ts';
-import { bar, rate } from './testing.ts';
-import { nodeAudio } from './testing.node.ts';
+import { subBuffer } from './subBuffer';
+import { bar, rate } from '../../test/fixtures/render/phrases';
+import { nodeAudio } from '../../test/fixtures/render/nodeAudio';
 
 // 2.5 s of stereo audio; frame i holds i + 1 on the left and -(i + 1) on the right.
 const frames = 120000;

@@ -1,5 +1,5 @@
-import type { AudioData } from '../types.ts';
-import { pageWebAudio, type WebAudio } from './webAudio.ts';
+import type { AudioData } from '../types';
+import { pageWebAudio, type WebAudio } from './webAudio';
 
 /** A copy of fromSec to toSec of buffer; at least one frame, silent where the source has none. */
 export function subBuffer(buffer: AudioData, fromSec: number, toSec: number, audio: WebAudio = pageWebAudio()): AudioBuffer {

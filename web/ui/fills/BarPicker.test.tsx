@@ -9,7 +9,7 @@ import { useBar } from './useBar';
 const rate = 8000;
 
 // jsdom has no audio engine: the bar copy is made of plain arrays here.
-vi.mock('../../engine/render/subBuffer.ts', async () => {
+vi.mock('../../engine/render/subBuffer', async () => {
   const { plainAudio: plain } = await import('../../engine/analysis/plainAudio');
   return {
     subBuffer: (buffer: AudioBuffer, from: number, to: number) =>

@@ -1,4 +1,4 @@
-import { FillCatalog } from '../../engine/fills/catalog.ts';
+import { FillCatalog } from '../../engine/fills/catalog';
 
 /** Shown while a file drag is over the screen; lets the drag events through to the panel. */
 export function DropOverlay() {

@@ -1,5 +1,5 @@
 import type { ChangeEvent } from 'react';
-import { pickerAccept, pickerOutcome } from './dropRules.ts';
+import { pickerAccept, pickerOutcome } from './dropRules';
 
 interface FileChooserProps {
   onFile(file: File): void;

@@ -1,8 +1,8 @@
 import { memo, type MouseEvent } from 'react';
-import type { FillStyle } from '../../engine/types.ts';
-import { toneColour } from '../wave/toneColour.ts';
-import type { WaveSummary } from '../wave/waveSummary.ts';
-import type { BuiltFill } from './types.ts';
+import type { FillStyle } from '../../engine/types';
+import { toneColour } from '../wave/toneColour';
+import type { WaveSummary } from '../wave/waveSummary';
+import type { BuiltFill } from './types';
 
 interface FillCardProps {
   style: FillStyle;

@@ -1,28 +1,28 @@
 import { memo, useCallback, useMemo, useRef, useState } from 'react';
-import { FillCatalog } from '../../engine/fills/catalog.ts';
-import { pickDefaultFill } from '../../engine/fills/pages.ts';
-import { assemblePhrase } from '../../engine/render/assemblePhrase.ts';
-import { waveSummary } from '../wave/waveSummary.ts';
-import { BarPicker } from './BarPicker.tsx';
-import { DropOverlay } from './DropOverlay.tsx';
-import { ExportBar } from './export/ExportBar.tsx';
-import { useExportChoices } from './export/useExportChoices.ts';
-import type { ExportReady } from './export/useExportHandOver.ts';
-import { FileChooser } from './FileChooser.tsx';
-import { FillsSection } from './FillsSection.tsx';
-import { loadErrors } from './loopState.ts';
-import { PanelHeader } from './PanelHeader.tsx';
-import { phraseBins, PhraseStrip } from './PhraseStrip.tsx';
-import { PlayButton } from './PlayButton.tsx';
-import { selectedOfRun } from './selection.ts';
-import type { AudioFileInput, LoadRequest } from './types.ts';
-import { useBar } from './useBar.ts';
-import { useFileDrop } from './useFileDrop.ts';
-import { useNativeFileDrop } from './useNativeFileDrop.ts';
-import { useFillBuild } from './useFillBuild.ts';
-import { useLoop } from './useLoop.ts';
-import { usePhrasePlayback } from './usePhrasePlayback.ts';
-import { useSpaceToggle } from './useSpaceToggle.ts';
+import { FillCatalog } from '../../engine/fills/catalog';
+import { pickDefaultFill } from '../../engine/fills/pages';
+import { assemblePhrase } from '../../engine/render/assemblePhrase';
+import { waveSummary } from '../wave/waveSummary';
+import { BarPicker } from './BarPicker';
+import { DropOverlay } from './DropOverlay';
+import { ExportBar } from './export/ExportBar';
+import { useExportChoices } from './export/useExportChoices';
+import type { ExportReady } from './export/useExportHandOver';
+import { FileChooser } from './FileChooser';
+import { FillsSection } from './FillsSection';
+import { fillsFallbackTempo, loadErrors } from './loopState';
+import { PanelHeader } from './PanelHeader';
+import { phraseBins, PhraseStrip } from './PhraseStrip';
+import { PlayButton } from './PlayButton';
+import { selectedOfRun } from './selection';
+import type { AudioFileInput, LoadRequest } from './types';
+import { useBar } from './useBar';
+import { useFileDrop } from './useFileDrop';
+import { useNativeFileDrop } from './useNativeFileDrop';
+import { useFillBuild } from './useFillBuild';
+import { useLoop } from './useLoop';
+import { usePhrasePlayback } from './usePhrasePlayback';
+import { useSpaceToggle } from './useSpaceToggle';
 
 export interface FillsPanelProps {
   loadRequest: LoadRequest | null;
@@ -43,7 +43,7 @@ export const FillsPanel = memo(function FillsPanel({ loadRequest, onExportReady,
 
   const loop = useLoop(loadRequest, choices.exportSettings.rate);
   const loopBuffer = loop.loop?.loopBuffer ?? null;
-  const tempo = loop.loop?.tempo ?? 90;
+  const tempo = loop.loop?.tempo ?? fillsFallbackTempo;
   const bar = useBar(loopBuffer, tempo);
   const { run, building } = useFillBuild(
     bar.barAudio,

@@ -1,8 +1,8 @@
-import { FillCatalog } from '../../engine/fills/catalog.ts';
-import { fillFamilies, fillPages } from '../../engine/fills/pages.ts';
-import type { FillStyle } from '../../engine/types.ts';
-import { FillCard } from './FillCard.tsx';
-import type { BuiltFill } from './types.ts';
+import { FillCatalog } from '../../engine/fills/catalog';
+import { fillFamilies, fillPages } from '../../engine/fills/pages';
+import type { FillStyle } from '../../engine/types';
+import { FillCard } from './FillCard';
+import type { BuiltFill } from './types';
 
 interface FillsSectionProps {
   page: number;

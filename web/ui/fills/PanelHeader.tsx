@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import type { Phrase } from '../../engine/types.ts';
+import type { Phrase } from '../../engine/types';
 
 interface PanelHeaderProps {
   loopName: string | null;

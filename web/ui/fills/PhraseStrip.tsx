@@ -1,8 +1,8 @@
 import { memo, useEffect, useState, type MouseEvent } from 'react';
-import { FillCatalog } from '../../engine/fills/catalog.ts';
-import type { FillStyle, Phrase, Voice } from '../../engine/types.ts';
-import { toneColour } from '../wave/toneColour.ts';
-import type { WaveSummary } from '../wave/waveSummary.ts';
+import { FillCatalog } from '../../engine/fills/catalog';
+import type { FillStyle, Phrase, Voice } from '../../engine/types';
+import { toneColour } from '../wave/toneColour';
+import type { WaveSummary } from '../wave/waveSummary';
 
 export const phraseBins = 560;
 

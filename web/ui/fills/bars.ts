@@ -1,6 +1,6 @@
 // Which bar of the loop the screen works on. The pick belongs to one loop
 // buffer and bar count: a new buffer or count starts on the first bar again.
-import { roundHalfUp } from '../../engine/round.ts';
+import { roundHalfUp } from '../../engine/round';
 
 export function barSeconds(tempo: number): number {
   return 240 / tempo;

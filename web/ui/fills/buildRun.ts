@@ -1,6 +1,6 @@
 // The batch build of every fill on one bar: the selected style first, twelve
 // at a time, each batch published with everything built before it.
-import type { FillStyle } from '../../engine/types.ts';
+import type { FillStyle } from '../../engine/types';
 
 export const batchSize = 12;
 

@@ -1,5 +1,5 @@
 // Which dropped or chosen file the screen loads, and what it says when none fits.
-import type { AudioFileInput } from './types.ts';
+import type { AudioFileInput } from './types';
 
 export const dropTexts = {
   midiDropped:

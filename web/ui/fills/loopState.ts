@@ -1,9 +1,10 @@
 // The loop side of the fills screen as a reducer: every load and re-decode
 // takes a new token, and whatever arrives for an older token is dropped.
-import { usableTempo } from '../../engine/tempoRange.ts';
-import type { LoadRequest } from './types.ts';
+import { usableTempo } from '../../engine/tempoRange';
+import type { LoadRequest } from './types';
 
-export const fallbackTempo = 90;
+/** The fills screen's tempo while no loop gives one: nothing loaded, or no estimate. */
+export const fillsFallbackTempo = 90;
 
 export const loadErrors = {
   request: "Couldn't decode that capture.",
@@ -79,7 +80,7 @@ export function givenTempo(bpm: number | null | undefined): number | null {
 export function loopTempo(given: number | null, estimate: () => number | null): { tempo: number; tempoEstimated: boolean } {
   if (given !== null) return { tempo: given, tempoEstimated: false };
   const estimated = estimate();
-  return { tempo: estimated !== null && estimated > 0 && Number.isFinite(estimated) ? estimated : fallbackTempo, tempoEstimated: true };
+  return { tempo: estimated !== null && estimated > 0 && Number.isFinite(estimated) ? estimated : fillsFallbackTempo, tempoEstimated: true };
 }
 
 /** Only a file's own bytes follow the rate setting, and only when the rate actually moved. */

@@ -1,4 +1,5 @@
 // Pure rules of the phrase playback and the Space key.
+import { isTextField } from '../shell/textField';
 
 /** A click on the strip: never at the very end, so the loop does not start on its own seam. */
 export function seekPosition(fraction: number, totalSec: number): number {
@@ -20,5 +21,5 @@ export function isPhraseSpace(event: KeyLike): boolean {
   if (!isSpace || event.metaKey || event.ctrlKey || event.altKey) return false;
   const target = event.target as HTMLElement | null;
   if (!target || typeof target.tagName !== 'string') return true;
-  return !['INPUT', 'TEXTAREA', 'SELECT'].includes(target.tagName) && !target.isContentEditable;
+  return !isTextField(target) && !target.isContentEditable;
 }

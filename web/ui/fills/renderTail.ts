@@ -1,4 +1,4 @@
-import type { AudioData } from '../../engine/types.ts';
+import type { AudioData } from '../../engine/types';
 
 /** The render from fromSec to its end, as a view on its samples: a copy of each render would cost more than its summary. */
 export function tailOf(buffer: AudioData, fromSec: number): AudioData {

@@ -1,5 +1,5 @@
-import type { BuiltFill } from './types.ts';
-import type { BuiltSet } from './useFillBuild.ts';
+import type { BuiltFill } from './types';
+import type { BuiltSet } from './useFillBuild';
 
 /**
  * The selected fill of the run on screen. A new bar or loop leaves the previous

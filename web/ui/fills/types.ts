@@ -1,5 +1,5 @@
-import type { Phrase } from '../../engine/types.ts';
-import type { WaveSummary } from '../wave/waveSummary.ts';
+import type { Phrase } from '../../engine/types';
+import type { WaveSummary } from '../wave/waveSummary';
 
 /** Bytes of an audio file, decoded by the screen, or audio the shell already decoded. */
 export type LoadData = { kind: 'bytes'; bytes: ArrayBuffer | Uint8Array } | { kind: 'audio'; audio: AudioBuffer };

@@ -1,7 +1,7 @@
 import { useMemo, useState } from 'react';
-import { analyseGroove } from '../../engine/analysis/groove.ts';
-import { subBuffer } from '../../engine/render/subBuffer.ts';
-import { barCountOf, barIndexFor, barSpan, barUsed, nextBar, previousBar, type BarPick } from './bars.ts';
+import { analyseGroove } from '../../engine/analysis/groove';
+import { subBuffer } from '../../engine/render/subBuffer';
+import { barCountOf, barIndexFor, barSpan, barUsed, nextBar, previousBar, type BarPick } from './bars';
 
 /**
  * The picked bar of the loop, its audio and its groove. Bar 1 is the whole

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState, type DragEvent } from 'react';
-import { dropOutcome, isFileDrag } from './dropRules.ts';
+import { dropOutcome, isFileDrag } from './dropRules';
 
 /**
  * The whole screen takes dropped audio files. Drags are counted in and out

@@ -1,12 +1,12 @@
 import { useEffect, useRef, useState } from 'react';
-import { FillCatalog } from '../../engine/fills/catalog.ts';
-import { buildPhrase } from '../../engine/phrase.ts';
-import { renderFill } from '../../engine/render/renderFill.ts';
-import type { FillStyle, GrooveAnalysis } from '../../engine/types.ts';
-import { waveSummary } from '../wave/waveSummary.ts';
-import { tailOf } from './renderTail.ts';
-import { buildOrder, runBuild, yieldToPage, type CancelFlag } from './buildRun.ts';
-import type { BuiltFill } from './types.ts';
+import { FillCatalog } from '../../engine/fills/catalog';
+import { buildPhrase } from '../../engine/phrase';
+import { renderFill } from '../../engine/render/renderFill';
+import type { FillStyle, GrooveAnalysis } from '../../engine/types';
+import { waveSummary } from '../wave/waveSummary';
+import { tailOf } from './renderTail';
+import { buildOrder, runBuild, yieldToPage, type CancelFlag } from './buildRun';
+import type { BuiltFill } from './types';
 
 export const fillCardBins = 64;
 

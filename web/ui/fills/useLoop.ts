@@ -1,11 +1,11 @@
 import { useCallback, useEffect, useReducer, useRef } from 'react';
-import { decodeAtRate } from '../../engine/audio/decodeAtRate.ts';
-import { effectiveRate, type RateSetting } from '../../engine/audio/rates.ts';
-import { sniffSourceRate } from '../../engine/audio/sniffSourceRate.ts';
-import { estimateTempo } from '../../engine/analysis/tempo.ts';
-import { fileBytes } from './dropRules.ts';
-import { givenTempo, initialLoopState, loadErrors, loopReducer, loopTempo, needsRedecode, shouldTakeRequest } from './loopState.ts';
-import type { AudioFileInput, LoadRequest } from './types.ts';
+import { decodeAtRate } from '../../engine/audio/decodeAtRate';
+import { effectiveRate, type RateSetting } from '../../engine/audio/rates';
+import { sniffSourceRate } from '../../engine/audio/sniffSourceRate';
+import { estimateTempo } from '../../engine/analysis/tempo';
+import { fileBytes } from './dropRules';
+import { givenTempo, initialLoopState, loadErrors, loopReducer, loopTempo, needsRedecode, shouldTakeRequest } from './loopState';
+import type { AudioFileInput, LoadRequest } from './types';
 
 /**
  * The loaded loop: load requests from the shell, files from a drop or the

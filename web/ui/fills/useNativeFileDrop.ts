@@ -1,7 +1,8 @@
 import { useEffect, useState } from 'react';
-import { dropOutcome } from './dropRules.ts';
-import { loadErrors } from './loopState.ts';
-import type { AudioFileInput } from './types.ts';
+import { bridgeEvents } from '../shell/bridgeContract';
+import { dropOutcome } from './dropRules';
+import { loadErrors } from './loopState';
+import type { AudioFileInput } from './types';
 
 /** A file dragged onto the window from the desktop, as the native side announces it. */
 export interface NativeDroppedFile {
@@ -10,9 +11,6 @@ export interface NativeDroppedFile {
   path: string;
   type: string;
 }
-
-export const fileDragEvent = 'hyFileDrag';
-export const fileDropEvent = 'hyFileDrop';
 
 function droppedFiles(payload: unknown): NativeDroppedFile[] {
   const files = (payload as { files?: unknown } | null)?.files;
@@ -47,7 +45,7 @@ export function useNativeFileDrop(loadFile: (file: AudioFileInput) => void, refu
         refuse(loadErrors.file);
       }
     };
-    const handles = [backend.addEventListener(fileDragEvent, onDrag), backend.addEventListener(fileDropEvent, onDrop)];
+    const handles = [backend.addEventListener(bridgeEvents.fileDrag, onDrag), backend.addEventListener(bridgeEvents.fileDrop, onDrop)];
     return () => handles.forEach((handle) => backend.removeEventListener(handle));
   }, [loadFile, refuse]);
 

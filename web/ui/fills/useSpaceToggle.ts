@@ -1,5 +1,5 @@
 import { useEffect, useRef } from 'react';
-import { isPhraseSpace } from './playbackRules.ts';
+import { isPhraseSpace } from './playbackRules';
 
 /**
  * Space anywhere in the window toggles the phrase, also while the screen is

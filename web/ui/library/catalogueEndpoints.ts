@@ -1,5 +1,6 @@
 // Where the catalogue lives: the paths the native proxy forwards, the server's own address
 // for auditions, and the artwork size rule.
+import { resourcePaths } from '../shell/bridgeContract';
 import type { CatalogueAsset, CatalogueId, CatalogueRelease } from './catalogue';
 
 const withoutTrailingSlash = (root: string) => root.replace(/\/+$/, '');
@@ -8,9 +9,9 @@ const withoutTrailingSlash = (root: string) => root.replace(/\/+$/, '');
 export const catalogueApiBase = withoutTrailingSlash(import.meta.env.VITE_ORREST_API_ROOT ?? '');
 
 /** Served by the native side: {"apiRoot": the server its proxy uses right now}. */
-export const apiRootResource = 'orrestapi-root.json';
+export const apiRootResource = resourcePaths.catalogueRoot;
 
-export const releaseListPath = 'orrestapi/releases';
+export const releaseListPath = resourcePaths.catalogueReleases;
 
 /** An id as one path segment, so that "/", "?" or ".." in it cannot reach another path. */
 export function catalogueSegment(id: CatalogueId): string {
@@ -21,9 +22,16 @@ export function catalogueSegment(id: CatalogueId): string {
 
 export const releaseDetailPath = (id: CatalogueId) => `${releaseListPath}/${catalogueSegment(id)}`;
 
+const previewAudioBelow = (root: string, asset: Pick<CatalogueAsset, 'id'>) =>
+  `${root}assets/${catalogueSegment(asset.id)}/${resourcePaths.previewAudio}`;
+
 /** The loop's preview straight from the server, for auditions. */
 export const previewAudioUrl = (asset: Pick<CatalogueAsset, 'id'>, apiBase = catalogueApiBase) =>
-  `${apiBase}/assets/${catalogueSegment(asset.id)}/preview-audio`;
+  previewAudioBelow(`${apiBase}/`, asset);
+
+/** The loop's preview through the native proxy, for a pick. */
+export const previewAudioPath = (asset: Pick<CatalogueAsset, 'id'>) =>
+  previewAudioBelow(resourcePaths.catalogueFolder, asset);
 
 /**
  * The server the native proxy talks to, without its trailing "/", so that auditions come

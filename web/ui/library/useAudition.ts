@@ -1,9 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { CatalogueAsset, CatalogueId } from './catalogue';
+import { isTextField } from '../shell/textField';
 import { previewAudioUrl } from './catalogueEndpoints';
-
-const isTextField = (target: EventTarget | null) =>
-  target instanceof HTMLInputElement || target instanceof HTMLSelectElement || target instanceof HTMLTextAreaElement;
 
 /**
  * Auditions through one audio element, created at the first and reused: at most one loop

@@ -1,3 +1,4 @@
+import { messageTypes } from './bridgeContract';
 import type { CaptureState } from './captureState';
 import { emitToNative } from './nativeBridge';
 import { captureButtonLabel } from './shellTexts';
@@ -8,7 +9,7 @@ export function CaptureButton({ captureState }: { captureState: CaptureState }) 
   return (
     <button
       type="button"
-      onClick={() => emitToNative({ type: capturing ? 'stopCapture' : 'startCapture' })}
+      onClick={() => emitToNative({ type: capturing ? messageTypes.stopCapture : messageTypes.startCapture })}
       className={`rounded-sharp border border-gold px-3 py-1.5 font-mono text-[11px] uppercase tracking-[0.05em] text-gold transition-colors ${
         capturing ? 'bg-goldsoft' : 'hover:bg-goldsoft'
       }`}

@@ -4,7 +4,8 @@ import { estimateTempo } from '../../engine/analysis/tempo';
 import { roundHalfUp } from '../../engine/round';
 import type { AudioData } from '../../engine/types';
 
-const fallbackTempo = 120;
+/** A capture's tempo when the host reports none and no estimate comes. */
+const captureFallbackTempo = 120;
 
 export interface CaptureLoop<B extends AudioData> {
   name: string;
@@ -19,7 +20,7 @@ export interface CaptureLoop<B extends AudioData> {
  * any, else the whole capture.
  */
 export function captureLoop<B extends AudioData>(id: number, capture: B, hostBpm: number, createBuffer: CreateBuffer<B>): CaptureLoop<B> {
-  const bpm = hostBpm > 0 ? hostBpm : (estimateTempo(capture) ?? fallbackTempo);
+  const bpm = hostBpm > 0 ? hostBpm : (estimateTempo(capture) ?? captureFallbackTempo);
   const loop = findLoop(capture, bpm);
   const tempo = roundHalfUp(bpm);
   if (!loop) return { name: `DAW capture ${id}`, audio: capture, bpm, status: `captured · ${tempo} BPM` };

@@ -1,4 +1,4 @@
-/** The native capture state, as the "hyFromNative" event brings it ten times a second. */
+/** The native capture state, as the fromNative event brings it ten times a second. */
 export interface CaptureState {
   capturing: boolean;
   seconds: number;
@@ -8,8 +8,6 @@ export interface CaptureState {
   /** Peaks of the running capture; sent only while capturing, so the last ones stay after it ends. */
   peaks?: number[];
 }
-
-export const fromNativeEvent = 'hyFromNative';
 
 export const initialCaptureState: CaptureState = { capturing: false, seconds: 0, hostBpm: 0, captureId: 0 };
 

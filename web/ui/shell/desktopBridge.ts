@@ -1,10 +1,18 @@
+import { bytesToBase64 } from '../fills/export/base64';
+import type { ExportFile } from '../fills/export/exportFile';
+
 /** A file as it crosses to the native side. */
 export interface ExportPayload {
   filename: string;
   base64: string;
 }
 
-/** The page shim the document defines before any module runs. */
+/** The payload of a file; no file is two empty texts. */
+export function exportPayload(file: ExportFile | null | undefined): ExportPayload {
+  return { filename: file?.filename ?? '', base64: file ? bytesToBase64(file.bytes) : '' };
+}
+
+/** The page shim that ui/shell/desktopShim.ts installs before the page's own modules run. */
 export interface OrrestDesktop {
   version: string;
   platform: string;

@@ -1,3 +1,4 @@
+import { resourcePaths } from './bridgeContract';
 import { captureLoop } from './captureLoop';
 import { decodeLoop } from './decodeLoop';
 
@@ -6,7 +7,7 @@ const audioBuffer = (numberOfChannels: number, length: number, sampleRate: numbe
 
 /** Fetches a finished capture (the id only makes each capture's address distinct) and finds its loop. */
 export async function readCapture(id: number, hostBpm: number) {
-  const response = await fetch(`capture.wav?id=${id}`);
+  const response = await fetch(`${resourcePaths.capture}?id=${id}`);
   const capture = await decodeLoop(await response.arrayBuffer());
   return captureLoop(id, capture, hostBpm, audioBuffer);
 }

@@ -1,10 +1,11 @@
 import { useEffect, useRef, useState } from 'react';
-import { fromNativeEvent, initialCaptureState, mergeCaptureState } from './captureState';
+import { bridgeEvents, messageTypes } from './bridgeContract';
+import { initialCaptureState, mergeCaptureState } from './captureState';
 import { emitToNative } from './nativeBridge';
 
 /**
  * The capture state from the native side. The listener is in place before
- * "ready" goes out, so the state sent in answer to it is not lost; both
+ * the ready message goes out, so the state sent in answer to it is not lost; both
  * happen once for the page's life.
  */
 export function useCaptureState() {
@@ -15,8 +16,8 @@ export function useCaptureState() {
     started.current = true;
     const backend = window.__JUCE__?.backend;
     if (!backend) return;
-    backend.addEventListener(fromNativeEvent, (payload) => setCaptureState((state) => mergeCaptureState(state, payload)));
-    emitToNative({ type: 'ready' });
+    backend.addEventListener(bridgeEvents.fromNative, (payload) => setCaptureState((state) => mergeCaptureState(state, payload)));
+    emitToNative({ type: messageTypes.ready });
   }, []);
   return captureState;
 }

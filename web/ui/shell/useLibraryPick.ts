@@ -1,7 +1,7 @@
 import { useCallback, useRef } from 'react';
 import type { LoadRequest } from '../fills/types';
 import type { CatalogueAsset } from '../library/catalogue';
-import { catalogueSegment } from '../library/catalogueEndpoints';
+import { previewAudioPath } from '../library/catalogueEndpoints';
 
 const firstPickId = 1_000_000;
 
@@ -16,7 +16,7 @@ export function useLibraryPick(deliver: (request: LoadRequest) => void, setStatu
       showFills();
       setStatus('loading that loop…');
       try {
-        const response = await fetch(`orrestapi/assets/${catalogueSegment(asset.id)}/preview-audio`);
+        const response = await fetch(previewAudioPath(asset));
         const bytes = await response.arrayBuffer();
         libraryPickCount.current += 1;
         const name = asset.title ?? asset.filename;

@@ -3,11 +3,11 @@ import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { OfflineAudioContext as NodeOfflineAudioContext } from 'node-web-audio-api';
 import { plainAudio } from '../../../engine/analysis/plainAudio';
 import { exportSettingsKey } from '../../../engine/exportSettings';
-import { nodeAudio } from '../../../engine/render/testing.node.ts';
+import { nodeAudio } from '../../../test/fixtures/render/nodeAudio';
 import type { AudioData } from '../../../engine/types';
 import { ExportBar, type ExportBarProps } from './ExportBar';
 import type { ExportFile, ExportSources } from './exportFile';
-import { exportFixture } from './testing';
+import { exportFixture } from '../../../test/fixtures/ui/exportFixture';
 import { useExportChoices } from './useExportChoices';
 
 // The Node engine refuses typed arrays from the jsdom realm; the export only needs a buffer that holds samples.

@@ -5,7 +5,8 @@ import { drumMapById, drumMaps } from '../../../engine/midi/drumMaps';
 import type { AudioData } from '../../../engine/types';
 import { downloadCurrentExport, startStripDrag } from './exportActions';
 import type { ExportSources } from './exportFile';
-import { bitDepthTooltip, drumMapTooltip, midiFootnote, rateTooltip, wavFootnote } from './exportTexts';
+import { bitDepthTooltip, drumMapTooltip, rateTooltip } from './exportTexts';
+import { exportFormatById, exportFormats } from './formats/exportFormats';
 import { rateLabel, sourceRateNote } from './rateNote';
 import { Toggle } from './Toggle';
 import type { ExportChoices } from './useExportChoices';
@@ -19,10 +20,7 @@ export interface ExportBarProps extends ExportSources {
   onExportReady: ExportReady;
 }
 
-const formats = [
-  { value: 'wav', label: 'wav' },
-  { value: 'midi', label: 'midi' },
-] as const;
+const formats = exportFormats.map((f) => ({ value: f.id, label: f.label }));
 
 const scopes = [
   { value: 'phrase', label: 'Full phrase' },
@@ -44,6 +42,7 @@ export function ExportBar({ choices, loopBuffer, onExportReady, ...sources }: Ex
   const inputs = { ...sources, format, scope, mapId, bitDepth: exportSettings.bitDepth };
   useExportHandOver(inputs, exportSettings, onExportReady);
 
+  const formatRecord = exportFormatById(format);
   const note = sourceRateNote(exportSettings.rate, loopBuffer?.sampleRate);
   const ready = Boolean(sources.phraseAudio);
 
@@ -52,7 +51,7 @@ export function ExportBar({ choices, loopBuffer, onExportReady, ...sources }: Ex
       <div className="flex flex-wrap items-center gap-2">
         <Toggle options={formats} value={format} onChange={choices.setFormat} />
         <Toggle options={scopes} value={scope} onChange={choices.setScope} />
-        {format === 'midi' ? (
+        {formatRecord.choices === 'drumMap' ? (
           <select className={listClass} title={drumMapTooltip} value={mapId} onChange={(e) => choices.setMapId(e.target.value)}>
             {offeredMaps.map((map) => (
               <option key={map.id} value={map.id}>
@@ -114,7 +113,7 @@ export function ExportBar({ choices, loopBuffer, onExportReady, ...sources }: Ex
         </div>
       </div>
       <p className="mt-2 text-[10px] text-faint">
-        {format === 'midi' ? midiFootnote(drumMapById(mapId)?.label ?? mapId) : wavFootnote}
+        {formatRecord.footnote(drumMapById(mapId)?.label ?? mapId)}
       </p>
     </div>
   );

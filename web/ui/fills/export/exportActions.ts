@@ -1,12 +1,11 @@
-import { desktopBridge } from '../../shell/desktopBridge';
-import { bytesToBase64 } from './base64';
+import { desktopBridge, exportPayload } from '../../shell/desktopBridge';
 import { makeExportFile, type ExportInputs } from './exportFile';
 
 /** The "Download" button: the native side writes the file into the Downloads folder. */
 export function downloadCurrentExport(inputs: ExportInputs): void {
   const file = makeExportFile(inputs);
   if (!file) return;
-  desktopBridge()?.downloadFile({ filename: file.filename, base64: bytesToBase64(file.bytes) });
+  desktopBridge()?.downloadFile(exportPayload(file));
 }
 
 /**
@@ -16,7 +15,7 @@ export function downloadCurrentExport(inputs: ExportInputs): void {
 export function startStripDrag(event: Pick<Event, 'preventDefault'>, inputs: ExportInputs): void {
   const file = makeExportFile(inputs);
   if (!file) return;
-  const base64 = bytesToBase64(file.bytes);
+  const payload = exportPayload(file);
   event.preventDefault();
-  desktopBridge()?.startDragMidi({ filename: file.filename, base64 });
+  desktopBridge()?.startDragMidi(payload);
 }

@@ -1,7 +1,8 @@
 import { parseMidi } from 'midi-file';
-import { nodeAudio } from '../../../engine/render/testing.node.ts';
-import { exportFileName, makeExportFile, safeStem, type ExportInputs, type NameInputs } from './exportFile';
-import { exportFixture } from './testing';
+import { nodeAudio } from '../../../test/fixtures/render/nodeAudio';
+import { exportFileName, makeExportFile, type ExportInputs, type NameInputs } from './exportFile';
+import { safeStem } from './fileStem';
+import { exportFixture } from '../../../test/fixtures/ui/exportFixture';
 
 describe('safeStem', () => {
   it.each([

@@ -1,11 +1,9 @@
 import type { BitDepth } from '../../../engine/audio/encodeWav';
-import { encodeWav } from '../../../engine/audio/encodeWav';
 import type { ExportFormat, ExportScope } from '../../../engine/exportSettings';
-import { drumMapById } from '../../../engine/midi/drumMaps';
-import { phraseMidi } from '../../../engine/midi/phraseMidi';
-import { subBuffer } from '../../../engine/render/subBuffer';
 import type { WebAudio } from '../../../engine/render/webAudio';
 import type { AudioData, FillStyle, GrooveAnalysis, Phrase } from '../../../engine/types';
+import { loopStem, safeStem } from './fileStem';
+import { exportFormatById } from './formats/exportFormats';
 
 /** What the export needs of a built fill: its phrase and its rendered answer bar. */
 export interface ExportableFill {
@@ -38,33 +36,15 @@ export interface ExportInputs extends ExportSources {
 
 export type NameInputs = Pick<ExportInputs, 'loopName' | 'selectedStyle' | 'format' | 'scope'>;
 
-/** Keeps ASCII letters, digits, "_", "-" and spaces, so the name is safe in any file system. */
-export function safeStem(text: string): string {
-  return text.replace(/[^A-Za-z0-9_\- ]/g, '').trim() || 'Loop';
-}
-
-/** The loop's name without its last extension, made safe. */
-export function loopStem(loopName?: string | null): string {
-  return safeStem(loopName ? loopName.replace(/\.[^.]*$/, '') : 'Loop');
-}
-
 export function exportFileName({ loopName, selectedStyle, format, scope }: NameInputs): string {
   const fill = scope === 'fill' ? ' (fill)' : '';
-  return `${loopStem(loopName)} - ${safeStem(selectedStyle.label)}${fill}${format === 'midi' ? '.mid' : '.wav'}`;
+  return `${loopStem(loopName)} - ${safeStem(selectedStyle.label)}${fill}${exportFormatById(format).extension}`;
 }
 
 /** The current export file, or null while nothing is built to make one from. */
 export function makeExportFile(inputs: ExportInputs, audio?: WebAudio): ExportFile | null {
-  const { selectedBuilt, phraseAudio, barAnalysis, selectedStyle, format, scope } = inputs;
+  const { selectedBuilt, barAnalysis } = inputs;
   if (!selectedBuilt || !barAnalysis) return null;
-  const filename = exportFileName(inputs);
-  if (format === 'midi') {
-    const map = drumMapById(inputs.mapId) ?? drumMapById('gm')!;
-    const trackName = `${loopStem(inputs.loopName)} — ${selectedStyle.label}`;
-    return { filename, bytes: phraseMidi(barAnalysis, selectedBuilt.phrase, map, trackName, scope) };
-  }
-  if (!phraseAudio) return null;
-  const { phrase, final } = selectedBuilt;
-  const wave = scope === 'fill' ? subBuffer(final, phrase.fillStart, final.duration, audio) : subBuffer(phraseAudio, 0, phrase.totalSec, audio);
-  return { filename, bytes: encodeWav(wave, inputs.bitDepth) };
+  const bytes = exportFormatById(inputs.format).make({ ...inputs, selectedBuilt, barAnalysis }, audio);
+  return bytes && { filename: exportFileName(inputs), bytes };
 }

@@ -1,0 +1,74 @@
+// @vitest-environment jsdom
+import { act, renderHook } from '@testing-library/react';
+import { StrictMode, type ReactNode } from 'react';
+import { phrase } from '../../test/fixtures/render/phrases';
+import type { BuiltFill } from './types';
+import { usePhrasePlayback } from './usePhrasePlayback';
+
+class FakeSource {
+  onended: (() => void) | null = null;
+  stopped = false;
+  connect() {}
+  start() {}
+  stop() {
+    this.stopped = true;
+  }
+}
+
+class FakeContext {
+  static made: FakeContext[] = [];
+  currentTime = 0;
+  destination = {};
+  closed = false;
+  sources: FakeSource[] = [];
+  constructor() {
+    FakeContext.made.push(this);
+  }
+  resume = () => Promise.resolve();
+  close() {
+    this.closed = true;
+    return Promise.resolve();
+  }
+  createBufferSource() {
+    const source = new FakeSource();
+    this.sources.push(source);
+    return source;
+  }
+}
+
+beforeEach(() => {
+  FakeContext.made = [];
+  vi.stubGlobal('AudioContext', FakeContext);
+});
+afterEach(() => vi.unstubAllGlobals());
+
+const strict = ({ children }: { children: ReactNode }) => <StrictMode>{children}</StrictMode>;
+const buffer = {} as AudioBuffer;
+const selectedPhrase = phrase(120, 1, []);
+const fill = { id: 'roll', phrase: selectedPhrase, final: buffer } as BuiltFill;
+
+describe('usePhrasePlayback', () => {
+  it('plays the phrase and a fill audition on one context, one silencing the other, and closes it on unmount', () => {
+    const { result, unmount } = renderHook(
+      () => usePhrasePlayback({ phraseAudio: buffer, selectedPhrase, selectedFillId: 'roll', loopBuffer: buffer }),
+      { wrapper: strict },
+    );
+    act(() => result.current.togglePhrase());
+    expect(result.current.playing).toBe(true);
+
+    act(() => result.current.auditionFill(fill));
+    expect(result.current.playing).toBe(false);
+    expect(result.current.auditionFillId).toBe('roll');
+
+    act(() => result.current.togglePhrase());
+    expect(result.current.auditionFillId).toBeNull();
+
+    const [context] = FakeContext.made;
+    expect(FakeContext.made).toHaveLength(1);
+    expect(context.sources.map((s) => s.stopped)).toEqual([true, true, false]);
+
+    unmount();
+    expect(context.closed).toBe(true);
+    expect(context.sources.every((s) => s.stopped)).toBe(true);
+  });
+});
