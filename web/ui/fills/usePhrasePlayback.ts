@@ -86,10 +86,17 @@ export function usePhrasePlayback({ phraseAudio, selectedPhrase, selectedFillId,
     auditionSourceRef.current = null;
   };
 
+  // A running context feeds the sound card silence for as long as it runs, waking the page
+  // hundreds of times a second; with nothing left to play it rests until the next start.
+  const suspendIfSilent = () => {
+    if (!phraseSourceRef.current && !auditionSourceRef.current) contextRef.current?.suspend().catch(() => undefined);
+  };
+
   const togglePhrase = () => {
     // A phrase still sounding while the next bar builds can always be stopped.
     if (phraseSourceRef.current) {
       stopPhrase();
+      suspendIfSilent();
       return;
     }
     const { phraseAudio: audio, selectedPhrase: phrase } = latest.current;
@@ -109,6 +116,7 @@ export function usePhrasePlayback({ phraseAudio, selectedPhrase, selectedFillId,
     source.connect(ctx.destination);
     source.onended = () => {
       auditionSourceRef.current = null;
+      suspendIfSilent();
       setAuditionFillId((id) => (id === fill.id ? null : id));
     };
     source.start(0, fill.phrase.fillStart);
@@ -134,6 +142,7 @@ export function usePhrasePlayback({ phraseAudio, selectedPhrase, selectedFillId,
   useEffect(() => {
     stopPhrase();
     stopAudition();
+    suspendIfSilent();
     setAuditionFillId(null);
     movePlayhead(0);
   }, [loopBuffer]);
