@@ -2,6 +2,7 @@
 # that shows the page is the only binary linking GTK and WebKit, and ships beside
 # every binary that opens the view, where the editor looks for it.
 target_sources(Quorlin PRIVATE
+    platform/webview/EarlyHelper.cpp
     platform/webview/Frames.cpp
     platform/webview/HelperConnection.cpp
     platform/webview/HelperPeer.cpp
