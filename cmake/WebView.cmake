@@ -13,6 +13,7 @@ pkg_check_modules(WebKitGtk REQUIRED IMPORTED_TARGET webkit2gtk-4.1 gtk+-3.0 gst
 
 add_executable(QuorlinWebView
     platform/webview/Frames.cpp
+    platform/webview/SessionBus.cpp
     platform/webview/helper/BridgeScript.cpp
     platform/webview/helper/Link.cpp
     platform/webview/helper/Main.cpp
