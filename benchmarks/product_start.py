@@ -42,6 +42,8 @@ WATCHER = r"""
 
 PAGE_TIMES = """({ origin: performance.timeOrigin, now: performance.now(),
   paint: performance.getEntriesByType('paint').map((e) => e.startTime)[0] ?? null,
+  document: (({ responseEnd, domInteractive }) => ({ responseEnd, domInteractive }))(performance.getEntriesByType('navigation')[0] ?? {}),
+  files: performance.getEntriesByType('resource').filter((e) => /[.](js|css)$/.test(e.name)).map((e) => [e.name.split('.').pop(), e.responseEnd]),
   marks: window.__benchMarks ?? null, status: document.querySelector('[role=status]')?.textContent ?? null })"""
 
 
@@ -87,7 +89,8 @@ def quorlin_window(screen):
 
 
 def figure(label, name, value, unit="ms"):
-    print(f"figure: [{label}] {name}: {value if isinstance(value, str) else f'{value:.0f}'} {unit}".rstrip(), flush=True)
+    shown = value if isinstance(value, str) else f"{value:.0f}" if unit == "ms" else f"{value:.1f}"
+    print(f"figure: [{label}] {name}: {shown} {unit}".rstrip(), flush=True)
 
 
 def main():
@@ -138,7 +141,15 @@ def main():
     figure(label, "launch -> helper started", helper)
     figure(label, "launch -> window shown", shown - launched)
     figure(label, "launch -> page's first request (navigation)", origin - launched)
+    # Where the page's own time goes, from its first request on.
+    if times["document"].get("responseEnd") is not None:
+        figure(label, "  navigation -> page document received", times["document"]["responseEnd"])
+    for kind, end in times["files"]:
+        figure(label, f"  navigation -> {'script' if kind == 'js' else 'style sheet'} received", end)
+    if times["document"].get("domInteractive") is not None:
+        figure(label, "  navigation -> document parsed", times["document"]["domInteractive"])
     if times["paint"] is not None:
+        figure(label, "  navigation -> first paint", times["paint"])
         figure(label, "launch -> first paint", origin + times["paint"] - launched)
         figure(label, "window shown -> first paint", origin + times["paint"] - shown)
     late = marks.get("late", [])
