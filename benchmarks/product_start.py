@@ -43,7 +43,6 @@ WATCHER = r"""
 PAGE_TIMES = """({ origin: performance.timeOrigin, now: performance.now(),
   paint: performance.getEntriesByType('paint').map((e) => e.startTime)[0] ?? null,
   document: (({ responseEnd, domInteractive }) => ({ responseEnd, domInteractive }))(performance.getEntriesByType('navigation')[0] ?? {}),
-  files: performance.getEntriesByType('resource').filter((e) => /[.](js|css)$/.test(e.name)).map((e) => [e.name.split('.').pop(), e.responseEnd]),
   marks: window.__benchMarks ?? null, status: document.querySelector('[role=status]')?.textContent ?? null })"""
 
 
@@ -150,8 +149,6 @@ def main():
     # Where the page's own time goes, from its first request on.
     if times["document"].get("responseEnd") is not None:
         figure(label, "  navigation -> page document received", times["document"]["responseEnd"])
-    for kind, end in times["files"]:
-        figure(label, f"  navigation -> {'script' if kind == 'js' else 'style sheet'} received", end)
     if times["document"].get("domInteractive") is not None:
         figure(label, "  navigation -> document parsed", times["document"]["domInteractive"])
     if times["paint"] is not None:
