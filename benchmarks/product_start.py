@@ -42,6 +42,7 @@ WATCHER = r"""
 
 PAGE_TIMES = """({ origin: performance.timeOrigin, now: performance.now(),
   paint: performance.getEntriesByType('paint').map((e) => e.startTime)[0] ?? null,
+  document: (({ responseEnd, domInteractive }) => ({ responseEnd, domInteractive }))(performance.getEntriesByType('navigation')[0] ?? {}),
   marks: window.__benchMarks ?? null, status: document.querySelector('[role=status]')?.textContent ?? null })"""
 
 
@@ -87,7 +88,8 @@ def quorlin_window(screen):
 
 
 def figure(label, name, value, unit="ms"):
-    print(f"figure: [{label}] {name}: {value if isinstance(value, str) else f'{value:.0f}'} {unit}".rstrip(), flush=True)
+    shown = value if isinstance(value, str) else f"{value:.0f}" if unit == "ms" else f"{value:.1f}"
+    print(f"figure: [{label}] {name}: {shown} {unit}".rstrip(), flush=True)
 
 
 def main():
@@ -103,16 +105,20 @@ def main():
     app_ticks = started_ticks(process.pid)
 
     shown = helper = None
+    engine = {}
     page = None
     next_look = 0
     until = time.monotonic() + 60
     while (shown is None or helper is None or page is None) and time.monotonic() < until:
         if shown is None and quorlin_window(screen) is not None:
             shown = time.time() * 1000
-        if helper is None:
+        if helper is None or len(engine) < 2:
             for pid in process_tree(process.pid)[1:]:
-                if name_of(pid) == "QuorlinWebView":
+                name = name_of(pid)
+                if name == "QuorlinWebView" and helper is None:
                     helper = (started_ticks(pid) - app_ticks) * 1000 / HZ
+                elif name.startswith("WebKit") and name not in engine:
+                    engine[name] = (started_ticks(pid) - app_ticks) * 1000 / HZ
         # Gently: the inspector answers on the helper's main thread, which also starts the page.
         if page is None and time.monotonic() > next_look:
             next_look = time.monotonic() + 0.05
@@ -136,9 +142,17 @@ def main():
 
     # The app's own clock in /proc ticks from its exec; the page's from its navigation.
     figure(label, "launch -> helper started", helper)
+    for name, ms in sorted(engine.items(), key=lambda item: item[1]):
+        figure(label, f"launch -> {name} started", ms)
     figure(label, "launch -> window shown", shown - launched)
     figure(label, "launch -> page's first request (navigation)", origin - launched)
+    # Where the page's own time goes, from its first request on.
+    if times["document"].get("responseEnd") is not None:
+        figure(label, "  navigation -> page document received", times["document"]["responseEnd"])
+    if times["document"].get("domInteractive") is not None:
+        figure(label, "  navigation -> document parsed", times["document"]["domInteractive"])
     if times["paint"] is not None:
+        figure(label, "  navigation -> first paint", times["paint"])
         figure(label, "launch -> first paint", origin + times["paint"] - launched)
         figure(label, "window shown -> first paint", origin + times["paint"] - shown)
     late = marks.get("late", [])

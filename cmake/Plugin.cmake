@@ -56,3 +56,7 @@ target_link_libraries(Quorlin
         PkgConfig::JuceSystemCodecs
         PkgConfig::Curl
         juce::juce_recommended_config_flags)
+
+# The standalone app is the framework's, with the sound card setup it asks for first.
+target_sources(Quorlin_Standalone PRIVATE plugin/QuorlinStandaloneApp.cpp platform/webview/SessionBus.cpp)
+target_compile_definitions(Quorlin_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)

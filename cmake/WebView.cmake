@@ -2,6 +2,7 @@
 # that shows the page is the only binary linking GTK and WebKit, and ships beside
 # every binary that opens the view, where the editor looks for it.
 target_sources(Quorlin PRIVATE
+    platform/webview/EarlyHelper.cpp
     platform/webview/Frames.cpp
     platform/webview/HelperConnection.cpp
     platform/webview/HelperPeer.cpp
@@ -12,6 +13,7 @@ pkg_check_modules(WebKitGtk REQUIRED IMPORTED_TARGET webkit2gtk-4.1 gtk+-3.0 gst
 
 add_executable(QuorlinWebView
     platform/webview/Frames.cpp
+    platform/webview/SessionBus.cpp
     platform/webview/helper/BridgeScript.cpp
     platform/webview/helper/Link.cpp
     platform/webview/helper/Main.cpp

@@ -2,9 +2,31 @@
 #include "editor/BridgeContract.h"
 #include "editor/BridgeTrace.h"
 #include "editor/UserFolders.h"
+#include "platform/webview/EarlyHelper.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+namespace
+{
+// What decides which helper shows the page; each window adds its own provider and listener.
+HalyardEditor::WebBrowser::Options pageOptions()
+{
+    // Kept for every window and every run, so the page's local storage persists.
+    const auto profileFolder = userFolders::dataHome()
+                                   .getChildFile ("Ostwick")
+                                   .getChildFile (juce::String (JucePlugin_Name).removeCharacters (" ."));
+
+    return HalyardEditor::WebBrowser::Options{}
+        .withNativeIntegrationEnabled (true)
+        .withUserDataFolder (profileFolder);
+}
+} // namespace
+
+std::unique_ptr<webview::EarlyHelper> HalyardEditor::startPageEarly()
+{
+    return WebBrowser::startEarly (pageOptions(), WebBrowser::getResourceProviderRoot());
+}
 
 HalyardEditor::HalyardEditor (HalyardProcessor& p)
     : AudioProcessorEditor (p),
@@ -12,20 +34,13 @@ HalyardEditor::HalyardEditor (HalyardProcessor& p)
       restoreSnapshot (p.getSourceSnapshot()),
       dragBar (*this)
 {
-    // Kept for every window and every run, so the page's local storage persists.
-    const auto profileFolder = userFolders::dataHome()
-                                   .getChildFile ("Ostwick")
-                                   .getChildFile (juce::String (JucePlugin_Name).removeCharacters (" ."));
-
-    const auto options = WebBrowser::Options{}
-                             .withNativeIntegrationEnabled (true)
+    const auto options = pageOptions()
                              .withResourceProvider ([this] (const juce::String& url) { return provideResource (url); })
                              .withEventListener (bridge::event::toNative, [this] (juce::var message)
                                                 {
                                                     bridgetrace::pageMessage (&processorRef, message);
                                                     handleNativeMessage (std::move (message));
-                                                })
-                             .withUserDataFolder (profileFolder);
+                                                });
 
     webView = std::make_unique<WebBrowser> (options);
     fileDrop = std::make_unique<PageFileDrop> (*webView);

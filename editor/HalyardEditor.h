@@ -24,6 +24,10 @@ public:
     void fileDragExit (const juce::StringArray&) override;
     void filesDropped (const juce::StringArray& files, int, int) override;
 
+    /** Starts showing the page before any window exists, for the standalone app, whose one
+        window then shows it sooner; what no window took ends with the result. */
+    static std::unique_ptr<webview::EarlyHelper> startPageEarly();
+
     /** Answers one request of the page below the provider root. */
     std::optional<WebBrowser::Resource> provideResource (const juce::String& url);
 

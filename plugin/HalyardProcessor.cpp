@@ -1,6 +1,7 @@
 #include "plugin/HalyardProcessor.h"
 #include "plugin/CaptureCopy.h"
 #include "editor/HalyardEditor.h"
+#include "platform/webview/EarlyHelper.h"
 
 #include <algorithm>
 
@@ -16,6 +17,9 @@ HalyardProcessor::HalyardProcessor()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    // The app opens its sound card next, which takes a while; the web engine starts meanwhile.
+    if (wrapperType == wrapperType_Standalone)
+        earlyPage = HalyardEditor::startPageEarly();
 }
 
 HalyardProcessor::~HalyardProcessor() = default;

@@ -6,7 +6,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+namespace webview
+{
+class EarlyHelper;
+}
 
 /** A copy of the source record, taken in one piece under the state lock. */
 struct SourceSnapshot
@@ -84,6 +90,9 @@ private:
     juce::CriticalSection stateLock;
 
     CaptureStorageGate storageGate;
+
+    // The standalone app's page, started before the app opens its sound card.
+    std::unique_ptr<webview::EarlyHelper> earlyPage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalyardProcessor)
 };

@@ -7,15 +7,26 @@ namespace webview
 static constexpr const char* blankPage = "about:blank";
 
 HelperPeer::HelperPeer (WebBrowserComponent& o, const WebBrowserComponent::Options& options, WebBrowserComponent::PeerHost h)
-    : owner (o), host (std::move (h))
+    : owner (o), host (std::move (h)), helperArguments (argumentsFor (options))
 {
-    helperArguments.addArray ({ "--root", WebBrowserComponent::getResourceProviderRoot() });
+}
+
+juce::StringArray HelperPeer::argumentsFor (const WebBrowserComponent::Options& options)
+{
+    juce::StringArray arguments { "--root", WebBrowserComponent::getResourceProviderRoot() };
 
     if (options.getUserDataFolder() != juce::File())
-        helperArguments.addArray ({ "--data", options.getUserDataFolder().getFullPathName() });
+        arguments.addArray ({ "--data", options.getUserDataFolder().getFullPathName() });
 
     if (options.getNativeIntegrationsEnabled())
-        helperArguments.add ("--bridge");
+        arguments.add ("--bridge");
+
+    return arguments;
+}
+
+std::unique_ptr<EarlyHelper> HelperPeer::startEarly (const WebBrowserComponent::Options& options, const juce::String& url)
+{
+    return std::make_unique<EarlyHelper> (HelperProcess::findProgram(), argumentsFor (options), url);
 }
 
 HelperPeer::~HelperPeer()
@@ -83,7 +94,13 @@ void HelperPeer::boundsChanged()
 void HelperPeer::start()
 {
     started = true;
-    process = HelperProcess::start (HelperProcess::findProgram(), helperArguments);
+    const auto program = HelperProcess::findProgram();
+    process = EarlyHelper::take (program, helperArguments, pageURL);
+
+    if (process != nullptr)
+        earlyURL = pageURL;
+    else
+        process = HelperProcess::start (program, helperArguments);
 
     if (process == nullptr)
         return;
@@ -91,6 +108,11 @@ void HelperPeer::start()
     connection = std::make_unique<HelperConnection> (process->takeSocket(),
                                                      [this] (frames::Frame frame) { handleFrame (std::move (frame)); },
                                                      [this] { helperEnded(); });
+
+    // The helper reads this as soon as its view exists: the page starts loading then, not a
+    // round trip through this message loop later.
+    if (earlyURL.isEmpty() && pageURL.isNotEmpty() && connection->send ({ frames::navigate, 0, pageURL.toStdString(), {} }))
+        earlyURL = pageURL;
 }
 
 void HelperPeer::handleFrame (frames::Frame frame)
@@ -98,14 +120,23 @@ void HelperPeer::handleFrame (frames::Frame frame)
     switch (frame.type)
     {
         case frames::hello:
+        {
             plugId = frame.id;
+            const auto early = std::exchange (earlyURL, {});
 
             if (showing)
             {
                 embed();
-                navigate (pageURL);
+
+                if (early != pageURL)
+                    navigate (pageURL);
+            }
+            else if (early.isNotEmpty())
+            {
+                navigate (blankPage);
             }
             break;
+        }
 
         case frames::resourceRequest:
             answerRequest (frame.id, juce::String::fromUTF8 (frame.a.data(), static_cast<int> (frame.a.size())));

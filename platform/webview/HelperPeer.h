@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/webview/EarlyHelper.h"
 #include "platform/webview/HelperConnection.h"
 #include "platform/webview/HelperProcess.h"
 #include "platform/webview/WebBrowserComponent.h"
@@ -21,10 +22,15 @@ public:
     void visibilityChanged (bool showing) override;
     void boundsChanged() override;
 
+    /** Starts the helper of a view with these options, loading that page, before the view exists. */
+    static std::unique_ptr<EarlyHelper> startEarly (const WebBrowserComponent::Options&, const juce::String& url);
+
     /** Milliseconds the helper gets to end by itself before it is killed. */
     static constexpr int quitTimeoutMs = 1000;
 
 private:
+    static juce::StringArray argumentsFor (const WebBrowserComponent::Options&);
+
     void start();
     void handleFrame (frames::Frame);
     void helperEnded();
@@ -41,6 +47,7 @@ private:
     std::unique_ptr<juce::XEmbedComponent> embedded;
 
     juce::String pageURL;
+    juce::String earlyURL; // what the helper was asked to load before it said hello
     unsigned long plugId = 0;
     bool showing = false;
     bool started = false;

@@ -30,6 +30,9 @@ public:
     /** The editor's end of the socket; it is handed over, and closed by whoever takes it. */
     int takeSocket() noexcept;
 
+    /** The editor's end of the socket while nobody has taken it, else -1. */
+    int getSocket() const noexcept { return socket; }
+
     /** Waits up to the timeout for the helper to end by itself, then kills it; always reaps it. */
     void stop (int timeoutMs);
 

@@ -74,6 +74,14 @@ juce::String WebBrowserComponent::getResourceProviderRoot()
     return "quorlin://app/";
 }
 
+std::unique_ptr<EarlyHelper> WebBrowserComponent::startEarly (const Options& o, const juce::String& url)
+{
+    if (peerFactoryOverride())
+        return nullptr;
+
+    return HelperPeer::startEarly (o, url);
+}
+
 void WebBrowserComponent::goToURL (const juce::String& url)
 {
     if (peer != nullptr)

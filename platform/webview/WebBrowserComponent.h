@@ -10,6 +10,8 @@
 namespace webview
 {
 
+class EarlyHelper;
+
 /** Shows a web page whose files come from a resource provider, with an event
     bridge to the page. It has the shape of the framework's newer web browser
     component so that the editor reads the same on every platform; on Linux the
@@ -85,6 +87,11 @@ public:
     ~WebBrowserComponent() override;
 
     static juce::String getResourceProviderRoot();
+
+    /** Starts showing that page for a view with these options before the view exists, so
+        that it shows sooner; the first such view takes it over, and what none took ends
+        with the result. Null when a test's peer factory is in place. */
+    static std::unique_ptr<EarlyHelper> startEarly (const Options&, const juce::String& url);
 
     void goToURL (const juce::String& url);
 

@@ -137,6 +137,7 @@ namespace
         {
             const auto from = host->trace.mark();
             const auto before = helpers();
+            openedAtMs = (double) juce::Time::currentTimeMillis();
             editor.reset (instance->createEditorIfNeeded());
 
             if (editor == nullptr)
@@ -219,6 +220,7 @@ namespace
         std::unique_ptr<juce::AudioProcessorEditor> editor;
         juce::String tag; // the instance's name in the bridge trace
         std::vector<pid_t> ownHelpers;
+        double openedAtMs = 0; // when the window was last asked for, in ms since the epoch
         juce::Point<int> origin;
     };
 
@@ -552,10 +554,58 @@ TEST_F (Track, StateRestoredIntoAFreshInstanceOpensItsWindow)
     EXPECT_TRUE (restored.close());
 }
 
+namespace
+{
+/** A free port on the loopback interface, for WebKit's remote inspector. */
+int freeLoopbackPort()
+{
+    juce::StreamingSocket socket;
+    return socket.createListener (0, "127.0.0.1") ? socket.getBoundPort() : 0;
+}
+
+/** The page's first paint in ms since the epoch, read through WebKit's remote inspector; none when it is not seen within 30 s. */
+std::optional<double> firstPaintMs (int port)
+{
+    const auto inspector = hostsession::pointerScript().getParentDirectory().getParentDirectory().getSiblingFile ("support").getChildFile ("page_inspector.py");
+    juce::ChildProcess child;
+    const auto paint = "performance.getEntriesByType('paint').length > 0 && performance.timeOrigin + performance.getEntriesByType('paint')[0].startTime";
+
+    if (! child.start (juce::StringArray { "/usr/bin/python3", inspector.getFullPathName(), juce::String (port), "wait", "30", paint }))
+        return std::nullopt;
+
+    quorlin::test::pumpUntil ([&] { return ! child.isRunning(); }, 40000);
+    const auto value = child.readAllProcessOutput().trim().getDoubleValue();
+    return value > 0 ? std::optional<double> (value) : std::nullopt;
+}
+} // namespace
+
 // Benchmark, not a test (run with --gtest_filter='TrackBench.*'): from Stop pressed to the
 // selected fill of the captured loop playable, for a 10-second and a 60-second capture,
 // with the native side's view of where the time goes.
 class TrackBench : public Track {};
+
+// From the plug-in's window asked for to the page's first paint in it: the first time with
+// the fresh web profile the benchmark starts with, then with what that one left behind.
+TEST_F (TrackBench, EditorOpenedToFirstPaint)
+{
+    const auto port = freeLoopbackPort();
+    ASSERT_GT (port, 0);
+    setenv ("WEBKIT_INSPECTOR_HTTP_SERVER", ("127.0.0.1:" + juce::String (port)).toRawUTF8(), 1);
+
+    for (int window = 1; window <= 3; ++window)
+    {
+        Slot slot ({ 0, 0 });
+        ASSERT_TRUE (slot.valid());
+        ASSERT_TRUE (slot.open());
+        const auto paint = firstPaintMs (port);
+        ASSERT_TRUE (paint.has_value()) << "the page's first paint was not seen";
+        std::printf ("figure: window %d%s, editor opened -> first paint: %.0f ms\n", window,
+                     window == 1 ? " (new web profile)" : "", *paint - slot.openedAtMs);
+        EXPECT_TRUE (slot.close());
+    }
+
+    unsetenv ("WEBKIT_INSPECTOR_HTTP_SERVER");
+}
 
 TEST_F (TrackBench, StopToThePlayableFill)
 {

@@ -5,6 +5,7 @@
 
 #include "platform/webview/helper/Link.h"
 #include "platform/webview/helper/PageView.h"
+#include "platform/webview/SessionBus.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -69,6 +70,8 @@ int main (int argc, char** argv)
 
     signal (SIGPIPE, SIG_IGN);
     fcntl (args->fd, F_SETFD, FD_CLOEXEC);
+
+    webview::sessionbus::sayNoneWhenAbsent();
 
     // GtkPlug is X11 only; the editor's window is always an X window.
     gdk_set_allowed_backends ("x11");

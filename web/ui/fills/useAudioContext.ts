@@ -5,11 +5,20 @@ export interface ScreenAudio {
   open(): AudioContext;
   /** The context if a sound has made it, without making one. */
   current(): AudioContext | null;
+  /** A source has started: the context runs. */
+  sounding(source: AudioBufferSourceNode): void;
+  /** A source has stopped or ended: with none left the context rests. */
+  silenced(source: AudioBufferSourceNode | null): void;
 }
 
-/** One audio context for the screen, made when first needed and closed on unmount. */
+/**
+ * One audio context for the screen, made when first needed and closed on unmount. A running
+ * context feeds the sound card silence for as long as it runs, waking the page hundreds of
+ * times a second; with nothing left to play it rests until the next sound.
+ */
 export function useAudioContext(): ScreenAudio {
   const contextRef = useRef<AudioContext | null>(null);
+  const liveRef = useRef(new Set<AudioBufferSourceNode>());
   useEffect(
     () => () => {
       contextRef.current?.close().catch(() => undefined);
@@ -25,6 +34,14 @@ export function useAudioContext(): ScreenAudio {
         return contextRef.current;
       },
       current: () => contextRef.current,
+      sounding(source) {
+        liveRef.current.add(source);
+        contextRef.current?.resume().catch(() => undefined);
+      },
+      silenced(source) {
+        if (source) liveRef.current.delete(source);
+        if (liveRef.current.size === 0) contextRef.current?.suspend().catch(() => undefined);
+      },
     }),
     [],
   );

@@ -12,9 +12,10 @@ export function useFillAudition(audio: ScreenAudio, beforeStart: () => void, loo
 
   const stopAudition = useCallback(() => {
     stopSource(sourceRef.current);
+    audio.silenced(sourceRef.current);
     sourceRef.current = null;
     setAuditionFillId(null);
-  }, []);
+  }, [audio]);
 
   // Kept stable so that a card re-renders only when its own fill changes.
   const auditionFill = useCallback(
@@ -22,15 +23,18 @@ export function useFillAudition(audio: ScreenAudio, beforeStart: () => void, loo
       const ctx = audio.open();
       beforeStart();
       stopSource(sourceRef.current);
+      audio.silenced(sourceRef.current);
       sourceRef.current = null;
       const source = ctx.createBufferSource();
       source.buffer = fill.final;
       source.connect(ctx.destination);
       source.onended = () => {
         sourceRef.current = null;
+        audio.silenced(source);
         setAuditionFillId((id) => (id === fill.id ? null : id));
       };
       source.start(0, fill.phrase.fillStart);
+      audio.sounding(source);
       sourceRef.current = source;
       setAuditionFillId(fill.id);
     },

@@ -46,6 +46,8 @@ export function usePhraseLoop({ phraseAudio, selectedPhrase, selectedFillId, loo
       source.connect(ctx.destination);
       const at = offset % phrase.totalSec;
       source.start(0, at);
+      audio.sounding(source);
+      audio.silenced(sourceRef.current);
       sourceRef.current = source;
       startTimeRef.current = ctx.currentTime - at;
       loopSecRef.current = phrase.totalSec;
@@ -57,9 +59,10 @@ export function usePhraseLoop({ phraseAudio, selectedPhrase, selectedFillId, loo
   const stopPhrase = useCallback(() => {
     if (sourceRef.current) movePlayhead(position());
     stopSource(sourceRef.current);
+    audio.silenced(sourceRef.current);
     sourceRef.current = null;
     setPlaying(false);
-  }, [movePlayhead, position]);
+  }, [audio, movePlayhead, position]);
 
   /** Stops a sounding phrase, else starts the selected one where the playhead stands, after `beforeStart`. */
   const togglePhrase = (beforeStart: () => void) => {

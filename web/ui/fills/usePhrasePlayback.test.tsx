@@ -15,8 +15,10 @@ class FakeSource {
   }
 }
 
+/** Records what the hook asks of its audio context; a source ends when the test says so. */
 class FakeContext {
   static made: FakeContext[] = [];
+  state: 'running' | 'suspended' = 'running';
   currentTime = 0;
   destination = {};
   closed = false;
@@ -24,7 +26,14 @@ class FakeContext {
   constructor() {
     FakeContext.made.push(this);
   }
-  resume = () => Promise.resolve();
+  suspend() {
+    this.state = 'suspended';
+    return Promise.resolve();
+  }
+  resume() {
+    this.state = 'running';
+    return Promise.resolve();
+  }
   close() {
     this.closed = true;
     return Promise.resolve();
@@ -70,5 +79,27 @@ describe('usePhrasePlayback', () => {
     unmount();
     expect(context.closed).toBe(true);
     expect(context.sources.every((s) => s.stopped)).toBe(true);
+  });
+
+  it('lets the audio context rest whenever nothing is left to play, and wakes it for the next sound', () => {
+    const inputs = { phraseAudio: buffer, selectedPhrase, selectedFillId: 'roll', loopBuffer: buffer };
+    const view = renderHook((props) => usePhrasePlayback(props), { initialProps: inputs });
+
+    act(() => view.result.current.togglePhrase());
+    const [context] = FakeContext.made;
+    expect(context.state).toBe('running');
+    act(() => view.result.current.togglePhrase());
+    expect(context.state).toBe('suspended');
+
+    act(() => view.result.current.auditionFill(fill));
+    expect(context.state).toBe('running');
+    act(() => context.sources.at(-1)!.onended!());
+    expect(context.state).toBe('suspended');
+
+    act(() => view.result.current.togglePhrase());
+    expect(context.state).toBe('running');
+    view.rerender({ ...inputs, loopBuffer: {} as AudioBuffer });
+    expect(view.result.current.playing).toBe(false);
+    expect(context.state).toBe('suspended');
   });
 });

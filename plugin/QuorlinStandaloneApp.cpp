@@ -1,0 +1,80 @@
+// The standalone application: the framework's own, except for two things. It asks the sound
+// card for 48 kHz: the page decodes, renders and exports at that rate, and nearly every card
+// and sound server runs at it; opened at any other rate, the driver resamples every block,
+// which costs more than the rest of the idle app together. A setup the user saved wins.
+// And on a desktop without a session bus it says so before anything looks for one: the
+// framework asks gsettings for the display's scale and theme while it starts, waiting up to
+// 200 ms for each answer, and a gsettings looking for a bus takes all of that.
+#include "platform/webview/SessionBus.h"
+
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+class QuorlinStandaloneApp : public juce::JUCEApplication
+{
+public:
+    QuorlinStandaloneApp()
+    {
+        juce::PropertiesFile::Options options;
+        options.applicationName = getApplicationName();
+        options.filenameSuffix = ".settings";
+        options.folderName = "~/.config";
+        appProperties.setStorageParameters (options);
+    }
+
+    const juce::String getApplicationName() override { return JucePlugin_Name; }
+    const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void anotherInstanceStarted (const juce::String&) override {}
+
+    void initialise (const juce::String&) override
+    {
+        juce::AudioDeviceManager::AudioDeviceSetup preferred;
+        preferred.sampleRate = 48000.0;
+
+        const auto background = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+        mainWindow = std::make_unique<juce::StandaloneFilterWindow> (getApplicationName(), background,
+                                                                      appProperties.getUserSettings(), false, juce::String(), &preferred);
+        mainWindow->setVisible (true);
+    }
+
+    void shutdown() override
+    {
+        mainWindow = nullptr;
+        appProperties.saveIfNeeded();
+    }
+
+    void systemRequestedQuit() override
+    {
+        if (mainWindow != nullptr)
+            mainWindow->pluginHolder->savePluginState();
+
+        // A modal dialog that is still open gets the chance to close first.
+        if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
+        {
+            juce::Timer::callAfterDelay (100, []
+                                         {
+                                             if (auto* app = juce::JUCEApplicationBase::getInstance())
+                                                 app->systemRequestedQuit();
+                                         });
+            return;
+        }
+
+        quit();
+    }
+
+private:
+    juce::ApplicationProperties appProperties;
+    std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
+};
+
+// Before main, so before the framework opens the display.
+[[maybe_unused]] static const bool sessionBusChecked = (webview::sessionbus::sayNoneWhenAbsent(), true);
+
+juce::JUCEApplicationBase* juce_CreateApplication();
+
+juce::JUCEApplicationBase* juce_CreateApplication()
+{
+    return new QuorlinStandaloneApp();
+}
