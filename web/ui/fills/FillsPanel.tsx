@@ -23,6 +23,7 @@ import { useFillBuild } from './useFillBuild.ts';
 import { useLoop } from './useLoop.ts';
 import { usePhrasePlayback } from './usePhrasePlayback.ts';
 import { useSpaceToggle } from './useSpaceToggle.ts';
+import { useEngine } from '../workers/useEngine.ts';
 
 export interface FillsPanelProps {
   loadRequest: LoadRequest | null;
@@ -39,13 +40,13 @@ export const FillsPanel = memo(function FillsPanel({ loadRequest, onExportReady 
   const [selectedFillId, setSelectedFillId] = useState(() => pickDefaultFill());
   const [page, setPage] = useState(1);
 
-  const loop = useLoop(loadRequest, choices.exportSettings.rate);
+  const engine = useEngine();
+  const loop = useLoop(loadRequest, choices.exportSettings.rate, engine);
   const loopBuffer = loop.loop?.loopBuffer ?? null;
   const tempo = loop.loop?.tempo ?? 90;
-  const bar = useBar(loopBuffer, tempo);
-  const { builtFills, builtFor, building } = useFillBuild(bar.barAudio, bar.barAnalysis, selectedFillId, () =>
-    loop.showError(loadErrors.build),
-  );
+  const showBuildError = () => loop.showError(loadErrors.build);
+  const bar = useBar(loopBuffer, tempo, showBuildError, engine);
+  const { builtFills, builtFor, building } = useFillBuild(bar.barAudio, bar.barAnalysis, selectedFillId, showBuildError, engine);
 
   const selectedStyle = FillCatalog.find((style) => style.id === selectedFillId) ?? FillCatalog[0];
   const selectedBuilt = selectedOfRun(builtFills, builtFor, bar.barAudio, selectedFillId);
@@ -108,7 +109,7 @@ export const FillsPanel = memo(function FillsPanel({ loadRequest, onExportReady 
           phrase={selectedPhrase}
           wave={phraseWave}
           loading={loop.loading}
-          building={building}
+          building={building || bar.analysing}
           playing={playback.playing}
           playhead={playback.playhead}
           position={playback.position}

@@ -1,21 +1,9 @@
 import { useEffect, useRef, useState } from 'react';
 import { FillCatalog } from '../../engine/fills/catalog.ts';
-import { buildPhrase } from '../../engine/phrase.ts';
-import { renderFill } from '../../engine/render/renderFill.ts';
-import type { FillStyle, GrooveAnalysis } from '../../engine/types.ts';
-import { waveSummary } from '../wave/waveSummary.ts';
-import { tailOf } from './renderTail.ts';
+import type { GrooveAnalysis } from '../../engine/types.ts';
+import { pageCalls, type EngineCalls } from '../workers/engineCalls.ts';
 import { buildOrder, runBuild, yieldToPage, type CancelFlag } from './buildRun.ts';
 import type { BuiltFill } from './types.ts';
-
-export const fillCardBins = 64;
-
-async function buildFill(barAudio: AudioBuffer, analysis: GrooveAnalysis, style: FillStyle): Promise<BuiltFill> {
-  const phrase = buildPhrase(analysis, style, barAudio);
-  const final = await renderFill(barAudio, phrase);
-  const fillWave = waveSummary(tailOf(final, phrase.fillStart), fillCardBins);
-  return { id: style.id, phrase, final, fillWave };
-}
 
 /** Fills published by one run, with the bar they were built on. */
 export interface BuiltSet {
@@ -36,6 +24,7 @@ export function useFillBuild(
   barAnalysis: GrooveAnalysis | null,
   selectedFillId: string,
   onFail: () => void,
+  engine: EngineCalls = pageCalls,
 ) {
   const [built, setBuilt] = useState<BuiltSet>(noFills);
   const [building, setBuilding] = useState(false);
@@ -46,14 +35,15 @@ export function useFillBuild(
 
   useEffect(() => {
     if (!barAudio || !barAnalysis) {
-      setBuilt(noFills);
+      // While a bar's analysis is on its way, the cards shown stay until the run after it.
+      if (!barAudio) setBuilt(noFills);
       setBuilding(false);
       return;
     }
     const flag: CancelFlag = { cancelled: false };
     setBuilding(true);
     runBuild(buildOrder(FillCatalog, selectedRef.current), flag, {
-      buildOne: (style) => buildFill(barAudio, barAnalysis, style),
+      buildOne: (style) => engine.fill(barAudio, barAnalysis, style),
       pause: yieldToPage,
       publish: (fills) => setBuilt({ fills, barAudio }),
       fail: () => failRef.current(),
@@ -63,7 +53,7 @@ export function useFillBuild(
     return () => {
       flag.cancelled = true;
     };
-  }, [barAudio, barAnalysis]);
+  }, [barAudio, barAnalysis, engine]);
 
   return { builtFills: built.fills, builtFor: built.barAudio, building };
 }
