@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { LoadRequest } from '../fills/types';
-import { decodeLoop } from '../shell/decodeLoop';
+import { decodeAtRate } from '../../engine/audio/decodeAtRate';
+import { defaultRate } from '../../engine/audio/rates';
 import { shuffleCopy } from './shuffleCopy';
 import { starterLoops } from './starterLoops';
 
@@ -20,7 +21,7 @@ export function useStarterLoops(deliver: (request: LoadRequest) => void, setStat
       setStatus(`loading ${name}…`);
       try {
         const response = await fetch(url);
-        const audio = await decodeLoop(await response.arrayBuffer());
+        const audio = await decodeAtRate(await response.arrayBuffer(), defaultRate);
         deliver({ id: -1 - position, name, data: { kind: 'audio', audio }, bpm });
         setStatus(`${name} · ${bpm} BPM — or capture your own track`);
       } catch {

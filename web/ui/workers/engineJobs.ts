@@ -7,6 +7,7 @@ import { estimateTempo } from '../../engine/analysis/tempo.ts';
 import { FillCatalog } from '../../engine/fills/catalog.ts';
 import { buildPhrase } from '../../engine/phrase.ts';
 import type { AudioData, GrooveAnalysis, Phrase } from '../../engine/types.ts';
+import { captureLoop } from '../shell/captureLoop.ts';
 import { waveSummary, type WaveSummary } from '../wave/waveSummary.ts';
 
 /** Audio as channel arrays; what crosses to a worker by transfer. */
@@ -34,6 +35,13 @@ function fromChannels({ sampleRate, channels }: ChannelAudio): AudioData {
   return plainAudio(channels, sampleRate);
 }
 
+function channelsOf(audio: AudioData): ChannelAudio {
+  return { sampleRate: audio.sampleRate, channels: Array.from({ length: audio.numberOfChannels }, (_, c) => audio.getChannelData(c)) };
+}
+
+const silentAudio = (numberOfChannels: number, length: number, sampleRate: number) =>
+  plainAudio(Array.from({ length: numberOfChannels }, () => new Float32Array(length)), sampleRate);
+
 function fromWindow({ sampleRate, length, numberOfChannels, first }: BarWindow): AudioData {
   return {
     sampleRate,
@@ -56,6 +64,10 @@ export const engineJobs = {
   phrase: (args: { bar: BarWindow; analysis: GrooveAnalysis; styleId: string }): PlainPhrase => {
     const { style, ...rest } = buildPhrase(args.analysis, styleOf(args.styleId), fromWindow(args.bar));
     return { ...rest, styleId: style.id };
+  },
+  capture: (args: { id: number; audio: ChannelAudio; hostBpm: number }) => {
+    const found = captureLoop(args.id, fromChannels(args.audio), args.hostBpm, silentAudio);
+    return { ...found, audio: channelsOf(found.audio) };
   },
   wave: (args: { audio: ChannelAudio; bins: number }): WaveSummary => waveSummary(fromChannels(args.audio), args.bins),
 };

@@ -12,8 +12,11 @@ export type WorkerReply = { ready: true } | { id: number; result: unknown } | { 
 
 /** The transferable buffers of a job's result, so answers cross without a copy. */
 function buffersOf(value: unknown, found: Set<ArrayBuffer> = new Set()): Set<ArrayBuffer> {
-  if (ArrayBuffer.isView(value) && value.buffer instanceof ArrayBuffer) found.add(value.buffer);
-  else if (Array.isArray(value)) value.forEach((v) => buffersOf(v, found));
+  if (ArrayBuffer.isView(value)) {
+    if (value.buffer instanceof ArrayBuffer) found.add(value.buffer);
+  } else if (value !== null && typeof value === 'object') {
+    Object.values(value).forEach((v) => buffersOf(v, found));
+  }
   return found;
 }
 
