@@ -231,7 +231,8 @@ describe('the page in its shell', { timeout: 180_000 }, () => {
     await waitForStatus('Dusty groove — from the Orrest');
     expect(previews).toEqual(['assets/77/preview-audio']);
     expect(await page.getByRole('button', { name: 'Fills', exact: true }).getAttribute('aria-pressed')).toBe('true');
-    await expect.poll(() => fillsScreen().textContent()).toContain('Dusty groove');
+    // The status comes before the screen has decoded the pick: wait for the decode, not a second.
+    await expect.poll(() => fillsScreen().textContent(), { timeout: 30_000 }).toContain('Dusty groove');
     await page.unroute('**/orrestapi/**');
     await page.unroute('**/orrestapi-root.json');
   });
