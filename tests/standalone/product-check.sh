@@ -159,6 +159,15 @@ clickOn "[...document.querySelectorAll('[role=dialog] button')].find((b) => b.te
 page wait 5 "!document.querySelector('[role=dialog]')" > /dev/null || fail "the tour did not close"
 
 starterLoaded
+
+# The engine's workers are the page's own script started again; a view that refused them would
+# fall back to the page's main thread without a word, so this asks the view itself.
+page eval "(() => { const w = new Worker(document.querySelector('script[type=module]').src, { type: 'module' });
+    w.onmessage = (e) => { window.engineWorkerCheck = e.data && e.data.ready === true ? 'ready' : 'odd answer'; w.terminate(); };
+    w.onerror = (e) => { window.engineWorkerCheck = 'error: ' + e.message; }; return true; })()" > /dev/null
+workerCheck=$(page wait 20 "window.engineWorkerCheck" | tr -d '"')
+[ "$workerCheck" = ready ] && echo "engine worker: ready" || fail "no engine worker started in the web view: ${workerCheck:-no answer}"
+
 waitFor 10 eval 'import -window root "$shoot"; [ "$(stripGold "$shoot" "$scratch/strip-starter.png")" -gt 250 ]' \
     || fail "the native strip does not show the export: gold text $(stripGold "$shoot" "$scratch/strip-starter.png") px wide"
 echo "strip: gold text $(stripGold "$shoot" "$scratch/strip-starter.png") px wide"

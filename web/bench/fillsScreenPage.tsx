@@ -109,6 +109,32 @@ export function pickBar(index: number): Promise<ScreenRun> {
   );
 }
 
+export interface ChosenRun {
+  playableMs: number;
+  longestTaskMs: number;
+}
+
+let chosen: Promise<ChosenRun> | null = null;
+
+/** Starts the clock at the next file chosen in the picker; the bench then chooses one. */
+export function armChoice(name: string): void {
+  chosen = new Promise((resolve) => {
+    const onChange = () => {
+      longest = 0;
+      const started = performance.now();
+      const shown = () => document.querySelector('[data-testid=loop-name]')?.textContent === name;
+      when(() => shown() && playable()).then((at) => resolve({ playableMs: at - started, longestTaskMs: longest }));
+    };
+    document.addEventListener('change', onChange, { once: true, capture: true });
+  });
+}
+
+/** From the choice armed before to the chosen loop's selected fill being playable. */
+export function chosenRun(): Promise<ChosenRun> {
+  if (!chosen) throw new Error('no choice armed');
+  return chosen;
+}
+
 export interface EngineRun {
   ms: number;
   longestTaskMs: number;

@@ -3,16 +3,22 @@ import { createRoot } from 'react-dom/client';
 import { QuorlinApp } from './shell/QuorlinApp';
 import { startTheme } from './theme/startTheme';
 import { startTour } from './tour/tourSeen';
+import { inWorkerScope } from './workers/workerProtocol';
 import './styles.css';
 
 // Before the first render: the first frame is drawn in the stored theme, and
 // the address may ask for another theme or mark the tour as seen.
-const query = new URLSearchParams(window.location.search);
-startTheme(document.documentElement, localStorage, query);
-startTour(localStorage, query);
+function startPage() {
+  const query = new URLSearchParams(window.location.search);
+  startTheme(document.documentElement, localStorage, query);
+  startTour(localStorage, query);
 
-createRoot(document.getElementById('root')!).render(
-  <StrictMode>
-    <QuorlinApp />
-  </StrictMode>,
-);
+  createRoot(document.getElementById('root')!).render(
+    <StrictMode>
+      <QuorlinApp />
+    </StrictMode>,
+  );
+}
+
+// The same script also runs as the engine's workers, which serve jobs instead.
+if (!inWorkerScope()) startPage();

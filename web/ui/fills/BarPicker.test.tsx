@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { fireEvent, render, screen } from '@testing-library/react';
+import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { StrictMode } from 'react';
 import { plainAudio } from '../../engine/analysis/plainAudio';
 import type { GrooveAnalysis } from '../../engine/types';
@@ -74,10 +74,11 @@ describe('the bar picker', () => {
     expect(list.value).toBe('2');
   });
 
-  it('keeps the analysis while its inputs stay, and starts a new loop on bar 1', () => {
+  it('keeps the analysis while its inputs stay, and starts a new loop on bar 1', async () => {
     const loop = timeRamp(7.2);
     const { last, rerender } = show(loop);
     fireEvent.click(screen.getByRole('button', { name: 'Next bar' }));
+    await waitFor(() => expect(last().barAnalysis).not.toBeNull());
     const picked = last();
     rerender(loop);
     expect(last().barAnalysis).toBe(picked.barAnalysis);

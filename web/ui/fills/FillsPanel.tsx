@@ -23,6 +23,7 @@ import { useFillBuild } from './useFillBuild';
 import { useLoop } from './useLoop';
 import { usePhrasePlayback } from './usePhrasePlayback';
 import { useSpaceToggle } from './useSpaceToggle';
+import { useEngine } from '../workers/useEngine';
 
 export interface FillsPanelProps {
   loadRequest: LoadRequest | null;
@@ -41,16 +42,19 @@ export const FillsPanel = memo(function FillsPanel({ loadRequest, onExportReady,
   const [selectedFillId, setSelectedFillId] = useState(() => pickDefaultFill());
   const [page, setPage] = useState(1);
 
-  const loop = useLoop(loadRequest, choices.exportSettings.rate);
+  const engine = useEngine();
+  const loop = useLoop(loadRequest, choices.exportSettings.rate, engine);
   const loopBuffer = loop.loop?.loopBuffer ?? null;
   const tempo = loop.loop?.tempo ?? fillsFallbackTempo;
-  const bar = useBar(loopBuffer, tempo);
+  const showBuildError = () => loop.showError(loadErrors.build);
+  const bar = useBar(loopBuffer, tempo, showBuildError, engine);
   const { run, building } = useFillBuild(
     bar.barAudio,
     bar.barAnalysis,
     selectedFillId,
-    () => loop.showError(loadErrors.build),
+    showBuildError,
     loop.loop?.loopName ?? null,
+    engine,
   );
   const builtFills = run.fills;
 
@@ -126,7 +130,7 @@ export const FillsPanel = memo(function FillsPanel({ loadRequest, onExportReady,
           phrase={selectedPhrase}
           wave={phraseWave}
           loading={loop.loading}
-          building={building}
+          building={building || bar.analysing}
           playing={playback.playing}
           playhead={playback.playhead}
           position={playback.position}

@@ -1,17 +1,27 @@
-import { useMemo, useState } from 'react';
-import { analyseGroove } from '../../engine/analysis/groove';
+import { useEffect, useMemo, useRef, useState } from 'react';
+import type { GrooveAnalysis } from '../../engine/types';
 import { subBuffer } from '../../engine/render/subBuffer';
+import { pageCalls, type EngineCalls } from '../workers/engineCalls';
 import { barCountOf, barIndexFor, barSpan, barUsed, nextBar, previousBar, type BarPick } from './bars';
+
+interface Grooved {
+  audio: AudioBuffer;
+  analysis: GrooveAnalysis;
+}
 
 /**
  * The picked bar of the loop, its audio and its groove. Bar 1 is the whole
  * loop, so the first bar is heard in the context of all of it; later bars are
- * exact one-bar copies.
+ * exact one-bar copies. The groove arrives after the bar, from the engine.
  */
-export function useBar(loopBuffer: AudioBuffer | null, tempo: number) {
+export function useBar(loopBuffer: AudioBuffer | null, tempo: number, onFail: () => void = () => undefined, engine: EngineCalls = pageCalls) {
   const barCount = barCountOf(loopBuffer?.duration ?? null, tempo);
   const [pick, setPick] = useState<BarPick>({ barIndex: 0, buffer: null, barCount: 1 });
   const used = barUsed(barIndexFor(pick, loopBuffer, barCount), barCount);
+  const [grooved, setGrooved] = useState<Grooved | null>(null);
+  const [analysing, setAnalysing] = useState(false);
+  const failRef = useRef(onFail);
+  failRef.current = onFail;
 
   const barAudio = useMemo(() => {
     if (!loopBuffer) return null;
@@ -20,8 +30,29 @@ export function useBar(loopBuffer: AudioBuffer | null, tempo: number) {
     return subBuffer(loopBuffer, from, to);
   }, [loopBuffer, used, tempo]);
 
-  const barAnalysis = useMemo(() => (barAudio ? analyseGroove(barAudio, tempo) : null), [barAudio, tempo]);
+  useEffect(() => {
+    if (!barAudio) return;
+    const cancel = { cancelled: false };
+    setAnalysing(true);
+    engine.groove(barAudio, tempo).then(
+      (analysis) => {
+        if (cancel.cancelled) return;
+        setGrooved({ audio: barAudio, analysis });
+        setAnalysing(false);
+      },
+      (error: unknown) => {
+        if (cancel.cancelled) return;
+        console.error(error);
+        setAnalysing(false);
+        failRef.current();
+      },
+    );
+    return () => {
+      cancel.cancelled = true;
+    };
+  }, [barAudio, tempo, engine]);
 
+  const barAnalysis = grooved && grooved.audio === barAudio && grooved.analysis.bpm === tempo ? grooved.analysis : null;
   const pickBar = (barIndex: number) => setPick({ barIndex, buffer: loopBuffer, barCount });
 
   return {
@@ -29,6 +60,7 @@ export function useBar(loopBuffer: AudioBuffer | null, tempo: number) {
     barUsed: used,
     barAudio,
     barAnalysis,
+    analysing,
     pickBar,
     previous: () => pickBar(previousBar(used)),
     next: () => pickBar(nextBar(used, barCount)),

@@ -1,21 +1,9 @@
 import { useEffect, useRef, useState } from 'react';
 import { FillCatalog } from '../../engine/fills/catalog';
-import { buildPhrase } from '../../engine/phrase';
-import { renderFill } from '../../engine/render/renderFill';
-import type { FillStyle, GrooveAnalysis } from '../../engine/types';
-import { waveSummary } from '../wave/waveSummary';
-import { tailOf } from './renderTail';
+import type { GrooveAnalysis } from '../../engine/types';
+import { pageCalls, type EngineCalls } from '../workers/engineCalls';
 import { buildOrder, runBuild, yieldToPage, type CancelFlag } from './buildRun';
 import type { BuiltFill } from './types';
-
-export const fillCardBins = 64;
-
-async function buildFill(barAudio: AudioBuffer, analysis: GrooveAnalysis, style: FillStyle): Promise<BuiltFill> {
-  const phrase = buildPhrase(analysis, style, barAudio);
-  const final = await renderFill(barAudio, phrase);
-  const fillWave = waveSummary(tailOf(final, phrase.fillStart), fillCardBins);
-  return { id: style.id, phrase, final, fillWave };
-}
 
 /** Fills published by one run, with the bar, groove and loop name they were built from. */
 export interface BuiltSet {
@@ -39,6 +27,7 @@ export function useFillBuild(
   selectedFillId: string,
   onFail: () => void,
   loopName: string | null,
+  engine: EngineCalls = pageCalls,
 ) {
   const [built, setBuilt] = useState<BuiltSet>(noFills);
   const [building, setBuilding] = useState(false);
@@ -51,7 +40,8 @@ export function useFillBuild(
 
   useEffect(() => {
     if (!barAudio || !barAnalysis) {
-      setBuilt(noFills);
+      // While a bar's analysis is on its way, the cards shown stay until the run after it.
+      if (!barAudio) setBuilt(noFills);
       setBuilding(false);
       return;
     }
@@ -59,7 +49,7 @@ export function useFillBuild(
     const runName = nameRef.current;
     setBuilding(true);
     runBuild(buildOrder(FillCatalog, selectedRef.current), flag, {
-      buildOne: (style) => buildFill(barAudio, barAnalysis, style),
+      buildOne: (style) => engine.fill(barAudio, barAnalysis, style),
       pause: yieldToPage,
       publish: (fills) => setBuilt({ fills, barAudio, barAnalysis, loopName: runName }),
       fail: () => failRef.current(),
@@ -69,7 +59,7 @@ export function useFillBuild(
     return () => {
       flag.cancelled = true;
     };
-  }, [barAudio, barAnalysis]);
+  }, [barAudio, barAnalysis, engine]);
 
   return { run: built, building };
 }

@@ -2,22 +2,30 @@ import { useCallback, useEffect, useReducer, useRef } from 'react';
 import { decodeAtRate } from '../../engine/audio/decodeAtRate';
 import { effectiveRate, type RateSetting } from '../../engine/audio/rates';
 import { sniffSourceRate } from '../../engine/audio/sniffSourceRate';
-import { estimateTempo } from '../../engine/analysis/tempo';
+import { pageCalls, type EngineCalls } from '../workers/engineCalls';
 import { fileBytes } from './dropRules';
 import { givenTempo, initialLoopState, loadErrors, loopReducer, loopTempo, needsRedecode, shouldTakeRequest } from './loopState';
 import type { AudioFileInput, LoadRequest } from './types';
+
+/** The loop's tempo: the given one, else the engine's estimate. */
+async function tempoOf(given: number | null, audio: AudioBuffer, engine: EngineCalls) {
+  const estimated = given === null ? await engine.tempo(audio) : null;
+  return loopTempo(given, () => estimated);
+}
 
 /**
  * The loaded loop: load requests from the shell, files from a drop or the
  * picker, and re-decodes of a file when the working rate moves. All three
  * share one token; only the latest one started lands.
  */
-export function useLoop(loadRequest: LoadRequest | null | undefined, rateSetting: RateSetting) {
+export function useLoop(loadRequest: LoadRequest | null | undefined, rateSetting: RateSetting, engine: EngineCalls = pageCalls) {
   const [state, dispatch] = useReducer(loopReducer, initialLoopState);
   const tokenRef = useRef(0);
   const lastRequestIdRef = useRef<number | null>(null);
   const rateRef = useRef(rateSetting);
   rateRef.current = rateSetting;
+  const engineRef = useRef(engine);
+  engineRef.current = engine;
 
   const nextToken = () => ++tokenRef.current;
 
@@ -30,9 +38,10 @@ export function useLoop(loadRequest: LoadRequest | null | undefined, rateSetting
     const { data } = request;
     const decoding = data.kind === 'audio' ? Promise.resolve(data.audio) : decodeAtRate(data.bytes, effectiveRate(rateRef.current));
     decoding
-      .then((audio) => {
+      .then(async (audio) => {
         if (tokenRef.current !== token) return;
-        const tempo = loopTempo(givenTempo(request.bpm), () => estimateTempo(audio));
+        const tempo = await tempoOf(givenTempo(request.bpm), audio, engineRef.current);
+        if (tokenRef.current !== token) return;
         dispatch({ type: 'loaded', token, loop: { loopBuffer: audio, loopName: request.name, ...tempo, sourceBytes: null, sourceRate: null } });
       })
       .catch((error: unknown) => {
@@ -51,7 +60,8 @@ export function useLoop(loadRequest: LoadRequest | null | undefined, rateSetting
       const rate = sniffSourceRate(bytes) ?? null;
       const audio = await decodeAtRate(bytes, effectiveRate(rateRef.current, rate ?? undefined));
       if (tokenRef.current !== token) return;
-      const tempo = loopTempo(null, () => estimateTempo(audio));
+      const tempo = await tempoOf(null, audio, engineRef.current);
+      if (tokenRef.current !== token) return;
       dispatch({ type: 'loaded', token, loop: { loopBuffer: audio, loopName: file.name, ...tempo, sourceBytes: bytes, sourceRate: rate } });
     } catch (error) {
       if (tokenRef.current !== token) return;

@@ -290,7 +290,8 @@ describe('the page in its shell', { timeout: 180_000 }, () => {
     await waitForStatus('Dusty groove — from the Orrest');
     expect(previews).toEqual(['assets/77/preview-audio']);
     expect(await page.getByRole('button', { name: 'Fills', exact: true }).getAttribute('aria-pressed')).toBe('true');
-    await expect.poll(() => fillsScreen().textContent()).toContain('Dusty groove');
+    // The status comes before the screen has decoded the pick: wait for the decode, not a second.
+    await expect.poll(() => fillsScreen().textContent(), { timeout: 30_000 }).toContain('Dusty groove');
     await page.getByText('· 2 bars total').waitFor();
     expect(await page.textContent('[data-testid=loop-info]')).toContain(tempoText);
     expect(await page.getByRole('button', { name: 'Orrest Library' }).count()).toBe(1);

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useRef, useState, type Dispatch, type SetStateAction } from 'react';
 import type { LoadRequest } from '../fills/types';
-import { decodeLoop } from '../shell/decodeLoop';
+import { decodeAtRate } from '../../engine/audio/decodeAtRate';
+import { defaultRate } from '../../engine/audio/rates';
 import { shuffleCopy } from './shuffleCopy';
 import { starterLoops } from './starterLoops';
 
@@ -30,7 +31,7 @@ export function useStarterLoops(
       const overtaken = overtakenLater();
       try {
         const response = await fetch(url);
-        const audio = await decodeLoop(await response.arrayBuffer());
+        const audio = await decodeAtRate(await response.arrayBuffer(), defaultRate);
         if (overtaken()) {
           setStatus((text) => (text === loadingText ? overtakenStatus : text));
           return;

@@ -1,0 +1,55 @@
+// The engine work the fills screen asks for, two ways with the same results:
+// in the page, or in workers with the audio copied across by transfer.
+import { analyseGroove } from '../../engine/analysis/groove';
+import { estimateTempo } from '../../engine/analysis/tempo';
+import { buildPhrase } from '../../engine/phrase';
+import { renderFill } from '../../engine/render/renderFill';
+import type { FillStyle, GrooveAnalysis } from '../../engine/types';
+import { tailOf } from '../fills/renderTail';
+import type { BuiltFill } from '../fills/types';
+import { waveSummary } from '../wave/waveSummary';
+import { barWindow, channelCopy } from './crossing';
+import { phraseOf } from './engineJobs';
+import type { EngineWorkers } from './engineWorkers';
+
+export const fillCardBins = 64;
+
+export interface EngineCalls {
+  tempo(loop: AudioBuffer): Promise<number | null>;
+  groove(bar: AudioBuffer, bpm: number): Promise<GrooveAnalysis>;
+  /** The style's phrase on the bar, its render and its card's drawing. */
+  fill(bar: AudioBuffer, analysis: GrooveAnalysis, style: FillStyle): Promise<BuiltFill>;
+}
+
+export const pageCalls: EngineCalls = {
+  tempo: async (loop) => estimateTempo(loop),
+  groove: async (bar, bpm) => analyseGroove(bar, bpm),
+  fill: async (bar, analysis, style) => {
+    const phrase = buildPhrase(analysis, style, bar);
+    const final = await renderFill(bar, phrase);
+    const fillWave = waveSummary(tailOf(final, phrase.fillStart), fillCardBins);
+    return { id: style.id, phrase, final, fillWave };
+  },
+};
+
+/** Rendering stays in the page: offline audio contexts exist only there. */
+export function workerCalls(workers: EngineWorkers): EngineCalls {
+  return {
+    tempo: async (loop) => {
+      const audio = await channelCopy(loop);
+      return workers.analysis('tempo', { audio: audio.value }, audio.transfer);
+    },
+    groove: async (bar, bpm) => {
+      const audio = await channelCopy(bar);
+      return workers.analysis('groove', { audio: audio.value, bpm }, audio.transfer);
+    },
+    fill: async (bar, analysis, style) => {
+      const part = barWindow(bar, analysis.bpm);
+      const phrase = phraseOf(await workers.fill('phrase', { bar: part.value, analysis, styleId: style.id }, part.transfer));
+      const final = await renderFill(bar, phrase);
+      const tail = await channelCopy(tailOf(final, phrase.fillStart));
+      const fillWave = await workers.fill('wave', { audio: tail.value, bins: fillCardBins }, tail.transfer);
+      return { id: style.id, phrase, final, fillWave };
+    },
+  };
+}

@@ -1,0 +1,34 @@
+import { answer, serveJobs, type JobRequest, type WorkerReply } from './workerProtocol';
+
+const rate = 8000;
+const clicks = Float32Array.from({ length: rate * 2 }, (_, i) => (i % (rate / 2) === 0 ? 1 : 0));
+
+describe('the worker side of the engine', () => {
+  it.each([
+    ['a job that does not exist', { id: 1, name: 'render', args: {} }, 'RangeError: no engine job render'],
+    ['a style that does not exist', { id: 2, name: 'phrase', args: { bar: null, analysis: null, styleId: 'nope' } }, 'RangeError: no fill style nope'],
+    ['arguments that are not audio', { id: 3, name: 'tempo', args: { audio: null } }, 'TypeError'],
+  ])('answers %s with the error, by the job id', (_label, request, error) => {
+    const { reply, transfer } = answer(request as JobRequest);
+    expect(reply).toMatchObject({ id: request.id });
+    expect('error' in reply && reply.error.startsWith(error)).toBe(true);
+    expect(transfer).toEqual([]);
+  });
+
+  it('hands a result’s sample arrays back by transfer', () => {
+    const audio = { sampleRate: rate, channels: [clicks.slice()] };
+    const { reply, transfer } = answer({ id: 4, name: 'capture', args: { id: 1, audio, hostBpm: 120 } });
+    expect(reply).toMatchObject({ id: 4, result: { bpm: 120 } });
+    const result = (reply as { result: { audio: { channels: Float32Array[] } } }).result;
+    expect(transfer).toEqual(result.audio.channels.map((c) => c.buffer));
+  });
+
+  it('says it is ready first, then answers each message', () => {
+    const sent: WorkerReply[] = [];
+    const scope = { onmessage: null as ((event: MessageEvent<JobRequest>) => void) | null, postMessage: (m: WorkerReply) => sent.push(m) };
+    serveJobs(scope);
+    scope.onmessage?.({ data: { id: 7, name: 'wave', args: { audio: { sampleRate: rate, channels: [clicks] }, bins: 4 } } } as MessageEvent<JobRequest>);
+    expect(sent[0]).toEqual({ ready: true });
+    expect(sent[1]).toMatchObject({ id: 7, result: { peaks: [1, 1, 1, 1] } });
+  });
+});
