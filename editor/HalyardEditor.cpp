@@ -11,10 +11,11 @@ HalyardEditor::HalyardEditor (HalyardProcessor& p)
       restoreSnapshot (p.getSourceSnapshot()),
       dragBar (*this)
 {
-    // Kept for every window and every run, so the page's local storage persists.
-    const auto profileFolder = userFolders::dataHome()
-                                   .getChildFile ("Ostwick")
-                                   .getChildFile (juce::String (JucePlugin_Name).removeCharacters (" ."));
+    // Kept for every window and every run, so the page's local storage persists; what the
+    // engine only caches goes with the desktop's other caches.
+    const auto ownFolder = juce::String ("Ostwick/") + juce::String (JucePlugin_Name).removeCharacters (" .");
+    const auto profileFolder = userFolders::dataHome().getChildFile (ownFolder);
+    const auto cacheFolder = userFolders::cacheHome().getChildFile (ownFolder);
 
     const auto options = WebBrowser::Options{}
                              .withNativeIntegrationEnabled (true)
@@ -24,7 +25,8 @@ HalyardEditor::HalyardEditor (HalyardProcessor& p)
                                                     bridgetrace::pageMessage (&processorRef, message);
                                                     handleNativeMessage (std::move (message));
                                                 })
-                             .withUserDataFolder (profileFolder);
+                             .withUserDataFolder (profileFolder)
+                             .withCacheFolder (cacheFolder);
 
     webView = std::make_unique<WebBrowser> (options);
     fileDrop = std::make_unique<PageFileDrop> (*webView);
@@ -39,7 +41,7 @@ HalyardEditor::HalyardEditor (HalyardProcessor& p)
 
     setResizable (true, true);
     setResizeLimits (760, 560, 2400, 1800);
-    setSize (1020, 810);
+    setSize (openingWidth, openingHeight);
     startTimer (100);
 }
 
@@ -53,6 +55,18 @@ void HalyardEditor::resized()
     const auto bar = juce::jmin (getHeight(), 34);
     dragBar.setBounds (0, getHeight() - bar, getWidth(), bar);
     webView->setBounds (0, 0, getWidth(), getHeight() - bar);
+}
+
+void HalyardEditor::parentHierarchyChanged()
+{
+    // The standalone app's window is built around the editor at a size of its own and
+    // shrinks the editor to its minimum; once built, it follows the editor's opening size.
+    if (windowLimits.attach())
+        juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<HalyardEditor> (this)]
+                                         {
+                                             if (editor != nullptr)
+                                                 editor->setSize (openingWidth, openingHeight);
+                                         });
 }
 
 void HalyardEditor::fileDragEnter (const juce::StringArray&, int, int)

@@ -12,7 +12,12 @@ HelperPeer::HelperPeer (WebBrowserComponent& o, const WebBrowserComponent::Optio
     helperArguments.addArray ({ "--root", WebBrowserComponent::getResourceProviderRoot() });
 
     if (options.getUserDataFolder() != juce::File())
+    {
         helperArguments.addArray ({ "--data", options.getUserDataFolder().getFullPathName() });
+
+        if (options.getCacheFolder() != juce::File())
+            helperArguments.addArray ({ "--cache", options.getCacheFolder().getFullPathName() });
+    }
 
     if (options.getNativeIntegrationsEnabled())
         helperArguments.add ("--bridge");
