@@ -34,7 +34,7 @@ public:
                                                     std::optional<juce::String> allowedOrigin = std::nullopt) const;
         [[nodiscard]] Options withEventListener (const juce::Identifier& eventId, NativeEventListener listener) const;
         [[nodiscard]] Options withUserDataFolder (const juce::File& folder) const;
-        /** Where a kept profile's disk cache goes; without it the engine picks a folder. */
+        /** Where a kept profile's disk cache goes; without it, inside the profile. */
         [[nodiscard]] Options withCacheFolder (const juce::File& folder) const;
 
         bool getNativeIntegrationsEnabled() const { return nativeIntegrationEnabled; }

@@ -82,11 +82,11 @@ void PageView::createContext()
 {
     removeCacheFromProfile (config);
 
-    const auto* cacheFolder = config.cacheFolder.empty() ? nullptr : config.cacheFolder.c_str();
+    const auto cacheFolder = config.cacheFolder.empty() ? config.dataFolder + "/cache" : config.cacheFolder;
     auto* manager = config.dataFolder.empty()
                         ? webkit_website_data_manager_new_ephemeral()
                         : webkit_website_data_manager_new ("base-data-directory", config.dataFolder.c_str(),
-                                                           "base-cache-directory", cacheFolder,
+                                                           "base-cache-directory", cacheFolder.c_str(),
                                                            nullptr);
     context = webkit_web_context_new_with_website_data_manager (manager);
     g_object_unref (manager);
