@@ -34,6 +34,8 @@ target_sources(Quorlin PRIVATE
     editor/UserFolders.cpp
     editor/DragSelection.cpp
     editor/PageFileDrop.cpp
+    editor/StandaloneWindowLimits.cpp
+    editor/WindowSizeHints.cpp
     platform/webview/WebBrowserComponent.cpp)
 
 target_include_directories(Quorlin PUBLIC "${CMAKE_SOURCE_DIR}")

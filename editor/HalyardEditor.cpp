@@ -12,14 +12,14 @@ namespace
 // What decides which helper shows the page; each window adds its own provider and listener.
 HalyardEditor::WebBrowser::Options pageOptions()
 {
-    // Kept for every window and every run, so the page's local storage persists.
-    const auto profileFolder = userFolders::dataHome()
-                                   .getChildFile ("Ostwick")
-                                   .getChildFile (juce::String (JucePlugin_Name).removeCharacters (" ."));
+    // Kept for every window and every run, so the page's local storage persists; what the
+    // engine only caches goes with the desktop's other caches.
+    const auto ownFolder = juce::String ("Ostwick/") + juce::String (JucePlugin_Name).removeCharacters (" .");
 
     return HalyardEditor::WebBrowser::Options{}
         .withNativeIntegrationEnabled (true)
-        .withUserDataFolder (profileFolder);
+        .withUserDataFolder (userFolders::dataHome().getChildFile (ownFolder))
+        .withCacheFolder (userFolders::cacheHome().getChildFile (ownFolder));
 }
 } // namespace
 
@@ -55,7 +55,7 @@ HalyardEditor::HalyardEditor (HalyardProcessor& p)
 
     setResizable (true, true);
     setResizeLimits (760, 560, 2400, 1800);
-    setSize (1020, 810);
+    setSize (openingWidth, openingHeight);
     startTimer (100);
 }
 
@@ -69,6 +69,18 @@ void HalyardEditor::resized()
     const auto bar = juce::jmin (getHeight(), 34);
     dragBar.setBounds (0, getHeight() - bar, getWidth(), bar);
     webView->setBounds (0, 0, getWidth(), getHeight() - bar);
+}
+
+void HalyardEditor::parentHierarchyChanged()
+{
+    // The standalone app's window is built around the editor at a size of its own and
+    // shrinks the editor to its minimum; once built, it follows the editor's opening size.
+    if (windowLimits.attach())
+        juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<HalyardEditor> (this)]
+                                         {
+                                             if (editor != nullptr)
+                                                 editor->setSize (openingWidth, openingHeight);
+                                         });
 }
 
 void HalyardEditor::fileDragEnter (const juce::StringArray&, int, int)

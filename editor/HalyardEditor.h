@@ -2,6 +2,7 @@
 
 #include "plugin/HalyardProcessor.h"
 #include "editor/PageFileDrop.h"
+#include "editor/StandaloneWindowLimits.h"
 #include "platform/webview/WebBrowserComponent.h"
 
 #include <optional>
@@ -17,6 +18,7 @@ public:
     ~HalyardEditor() override;
 
     void resized() override;
+    void parentHierarchyChanged() override;
 
     // Files dragged in from the desktop go to the page.
     bool isInterestedInFileDrag (const juce::StringArray&) override { return true; }
@@ -79,12 +81,15 @@ private:
 
     void timerCallback() override;
 
+    static constexpr int openingWidth = 1020, openingHeight = 810;
+
     HalyardProcessor& processorRef;
     SourceSnapshot restoreSnapshot;
     std::unique_ptr<WebBrowser> webView;
     std::unique_ptr<PageFileDrop> fileDrop;
     std::unique_ptr<juce::FileChooser> fileChooser;
     DragBar dragBar;
+    StandaloneWindowLimits windowLimits { *this };
     juce::String exportFilename;
     juce::String exportBase64;
     bool wasCapturing = false;

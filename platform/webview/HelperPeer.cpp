@@ -16,7 +16,12 @@ juce::StringArray HelperPeer::argumentsFor (const WebBrowserComponent::Options& 
     juce::StringArray arguments { "--root", WebBrowserComponent::getResourceProviderRoot() };
 
     if (options.getUserDataFolder() != juce::File())
+    {
         arguments.addArray ({ "--data", options.getUserDataFolder().getFullPathName() });
+
+        if (options.getCacheFolder() != juce::File())
+            arguments.addArray ({ "--cache", options.getCacheFolder().getFullPathName() });
+    }
 
     if (options.getNativeIntegrationsEnabled())
         arguments.add ("--bridge");

@@ -35,6 +35,13 @@ Options Options::withUserDataFolder (const juce::File& folder) const
     return copy;
 }
 
+Options Options::withCacheFolder (const juce::File& folder) const
+{
+    auto copy = *this;
+    copy.cacheFolder = folder;
+    return copy;
+}
+
 static WebBrowserComponent::PeerFactory& peerFactoryOverride()
 {
     static WebBrowserComponent::PeerFactory factory;

@@ -36,11 +36,14 @@ public:
                                                     std::optional<juce::String> allowedOrigin = std::nullopt) const;
         [[nodiscard]] Options withEventListener (const juce::Identifier& eventId, NativeEventListener listener) const;
         [[nodiscard]] Options withUserDataFolder (const juce::File& folder) const;
+        /** Where a kept profile's disk cache goes; without it, inside the profile. */
+        [[nodiscard]] Options withCacheFolder (const juce::File& folder) const;
 
         bool getNativeIntegrationsEnabled() const { return nativeIntegrationEnabled; }
         const ResourceProvider& getResourceProvider() const { return resourceProvider; }
         const std::vector<std::pair<juce::Identifier, NativeEventListener>>& getEventListeners() const { return eventListeners; }
         const juce::File& getUserDataFolder() const { return userDataFolder; }
+        const juce::File& getCacheFolder() const { return cacheFolder; }
 
     private:
         bool nativeIntegrationEnabled = false;
@@ -48,6 +51,7 @@ public:
         std::optional<juce::String> allowedOrigin;
         std::vector<std::pair<juce::Identifier, NativeEventListener>> eventListeners;
         juce::File userDataFolder;
+        juce::File cacheFolder;
     };
 
     /** What actually shows the page. The real one runs the helper process; tests

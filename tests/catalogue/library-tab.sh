@@ -2,12 +2,13 @@
 # The library tab of the built standalone app, clicked through as a user does on a virtual
 # display with a dummy JACK server as its sound card:
 #  - with ORREST_API_ROOT on our catalogue server: the grid comes from it, a release opens,
-#    an audition plays straight from it, and "Fill this loop" loads the loop through the
-#    app's proxy into the fills screen, whose download then holds a file of that loop;
+#    an audition plays straight from it, is heard in the app's output on the JACK server and
+#    falls silent when paused, and "Fill this loop" loads the loop through the app's proxy into
+#    the fills screen, whose download then holds a file of that loop;
 #  - with no server reachable: the tab says so and the fills screen still builds and downloads.
 # Where to click comes from the same built page laid out in headless Chromium.
 #
-#   library-tab.sh <standalone binary> <web dir> <output dir>
+#   library-tab.sh <standalone binary> <web dir> <output dir> [<folder for the screens of every theme and size>]
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -15,9 +16,9 @@ if [ "${1:-}" != --inside ]; then
     exec bash "$here/../support/virtual-display.sh" -- bash "$0" --inside "$@"
 fi
 
-app=$2 web=$3 out=$4
+app=$2 web=$3 out=$4 screens=${5:-$4/screens}
 mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.log
+rm -rf "$out"/*.png "$out"/*.log "$out"/*.wav "$screens"
 scratch=$(mktemp -d)
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -34,6 +35,10 @@ cleanUp() {
 trap cleanUp EXIT
 
 export HOME=$scratch/home
+# The page is read through WebKit's remote inspector, and driven through it for the screenshots.
+inspectorPort=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+export WEBKIT_INSPECTOR_HTTP_SERVER=127.0.0.1:$inspectorPort
+page() { /usr/bin/python3 "$here/../support/page_inspector.py" "$inspectorPort" "$@"; }
 mkdir -p "$HOME/.config" "$HOME/Downloads"
 # Nothing here needs the sound to be heard: when the machine's JACK registry is full,
 # the app runs without a sound card.
@@ -131,11 +136,50 @@ waitFor 15 served '^GET /releases/101	' || fail "the release was not asked for"
 sleep 1
 shot library-release
 
+level() { # level <name>: one second of the app's output, recorded from the JACK server; prints its RMS
+    recordedLevel 1 "$out/$1.wav"
+}
+louder() { awk -v l="$1" 'BEGIN { exit !(l > 0.01) }'; }
+# Waits for states, not times: how soon the sound comes is printed as a figure.
+heard() { # the app's output rises above silence after the audition's click
+    local until=$((SECONDS + 20)) sound
+    while :; do
+        sound=$(level audition)
+        louder "$sound" && break
+        [ $SECONDS -lt $until ] || { fail "the audition was not heard: RMS $sound"; return 1; }
+    done
+    echo "figure: the audition heard, RMS $sound, $((SECONDS - clicked)) s after its click"
+}
+hushed() { # the app's output falls silent after the pause's click
+    local until=$((SECONDS + 20)) sound
+    while :; do
+        sound=$(level paused)
+        louder "$sound" || return 0
+        [ $SECONDS -lt $until ] || { fail "the audition still sounds after its pause: RMS $sound"; return 1; }
+    done
+}
+
+[ -n "$jackPid" ] && silence=$(level before-audition) && echo "figure: the app's output before any audition, RMS $silence"
+clicked=$SECONDS
 clickAt audition below-header
 waitFor 15 served '^GET /assets/[^/]+/preview-audio	.*AppleWebKit' || fail "the audition did not come from the catalogue server"
 asset=$(requests | sed -nE 's#^GET /assets/([^/]+)/preview-audio	.*AppleWebKit.*#\1#p' | head -n 1)
 echo "audition of $asset"
-sleep 1
+if [ -n "$jackPid" ]; then
+    # Heard, then silenced with the same button.
+    louder "$silence" && fail "the app's output is not silent before the audition: RMS $silence"
+    auditionShows() { # auditionShows <symbol>: the first loop's audition button shows it
+        page wait 10 "[...document.querySelectorAll('li')].find((l) => l.textContent.includes('Fill this loop'))
+            ?.querySelector('button')?.textContent.trim() === '$1'" > /dev/null || fail "the audition button does not show $1"
+    }
+    auditionShows ⏸
+    heard
+    clickAt audition below-header
+    auditionShows ▶
+    hushed
+else
+    sleep 1
+fi
 
 clickAt pick below-header
 proxied() { requests | grep -E "^GET /assets/$asset/preview-audio	" | grep -qv AppleWebKit; }
@@ -152,6 +196,10 @@ echo "picked $title"
 downloadUntil "$stem - " 60 || fail "no download of \"$stem\" after its fills should have been built: $(ls "$HOME/Downloads")"
 shot fills-from-library
 echo "downloaded: $(ls "$HOME/Downloads")"
+screensStarted=$SECONDS
+/usr/bin/python3 "$here/../support/product_screens.py" "$inspectorPort" "$(xwininfo -root -children | sed -nE 's/^ +(0x[0-9a-f]+) "Quorlin": .*/\1/p' | head -n 1)" "$screens" \
+    || fail "the screens of every theme and size were not all as they should be"
+echo "figure: screens of every theme and size in $((SECONDS - screensStarted)) s"
 stopApp
 
 rm -f "$HOME/Downloads"/*

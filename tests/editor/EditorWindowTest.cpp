@@ -48,6 +48,7 @@ TEST (EditorWindow, BuildsItsWebViewWithTheBridgeTheProviderAndAKeptProfile)
     EXPECT_EQ (rig.options->getEventListeners()[0].first.toString(), "hyToNative");
 
     EXPECT_EQ (rig.options->getUserDataFolder(), rig.home.root.getChildFile (".local/share/Ostwick/Quorlin"));
+    EXPECT_EQ (rig.options->getCacheFolder(), rig.home.root.getChildFile (".cache/Ostwick/Quorlin"));
     EXPECT_EQ (rig.urls, juce::StringArray { WebBrowserComponent::getResourceProviderRoot() });
 }
 

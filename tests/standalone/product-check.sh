@@ -3,7 +3,7 @@
 # a dummy JACK server as its sound card, a new HOME. A starter loop loads and its fills
 # are built; the native strip shows the export; the page's Download button writes the WAV
 # into Downloads; a dropped MP3 loop gives the onsets of its WAV original; a theme chosen
-# in one run is the theme of the next; then a drum loop
+# in one run is the theme of the next; the view's disk cache is under ~/.cache; then a drum loop
 # played into the app's input is captured with the page's capture button and loaded.
 # The page is read through WebKit's remote inspector and clicked like a user would.
 #
@@ -147,6 +147,10 @@ startDummyJack "$scratch/jackd.log" || { cat "$scratch/jackd.log"; giveUp "the d
 shoot=$scratch/screen.png
 
 echo "== first run: a starter loop, its export in the strip and in Downloads, a theme"
+# A disk cache that an earlier version left in the profile goes; the view caches beside the
+# desktop's other caches.
+oldCache=$HOME/.local/share/Ostwick/Quorlin/cache
+mkdir -p "$oldCache/WebKitCache" && touch "$oldCache/WebKitCache/left"
 startApp 1
 shot product-1-first-paint
 import -window root "$shoot"
@@ -214,6 +218,8 @@ clickOn "[...document.querySelectorAll('[role=menu] button')].find((b) => b.text
 page wait 5 "document.documentElement.dataset.theme === 'aurora'" > /dev/null || fail "choosing Aurora did not apply it"
 shot product-4-aurora
 quitApp
+[ ! -e "$oldCache" ] || fail "the cache an earlier version left in the profile is still there"
+[ -d "$HOME/.cache/Ostwick/Quorlin/WebKitCache" ] || fail "the web view keeps no disk cache under ~/.cache/Ostwick/Quorlin"
 
 pageBackground() { # the colour of the page's margin beside the header, as "r,g,b"
     import -window root "$shoot"

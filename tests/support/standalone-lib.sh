@@ -96,3 +96,15 @@ cpuTicks() { # user plus system clock ticks of the listed processes
 percentOfCore() { # percentOfCore <ticks> <seconds>
     awk -v t="$1" -v s="$2" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f", 100 * t / (s * hz) }'
 }
+
+outputPorts() { # every output port on the JACK server but the sound card's own and the checks' players
+    jack_lsp -p | awk '/^[^ \t]/ { port = $0; next } /properties: output/ && port !~ /^(system:|sox\.|jackrec:)/ { print port }'
+}
+
+recordedLevel() { # recordedLevel <seconds> <wav>: records what every output port sends; prints the RMS of their mix
+    local ports
+    mapfile -t ports < <(outputPorts)
+    [ ${#ports[@]} -gt 0 ] || { echo 0; return; }
+    timeout $(($1 + 10)) jack_rec -f "$2" -d "$1" "${ports[@]}" > /dev/null 2>&1
+    sox "$2" -n remix - stat 2>&1 | awk '/RMS +amplitude/ { print $3; found = 1 } END { if (!found) print 0 }'
+}

@@ -1,7 +1,7 @@
 // The web view helper: shows one page in a GtkPlug for the editor to embed, and
 // talks to the editor over the socket it was given. Started only by the editor.
 //
-//   QuorlinWebView --fd N --parent PID --root ADDRESS [--data FOLDER] [--bridge]
+//   QuorlinWebView --fd N --parent PID --root ADDRESS [--data FOLDER [--cache FOLDER]] [--bridge]
 
 #include "platform/webview/helper/Link.h"
 #include "platform/webview/helper/PageView.h"
@@ -44,6 +44,7 @@ std::optional<Arguments> parseArguments (int argc, char** argv)
         else if (name == "--parent")             args.parent = static_cast<pid_t> (std::atol (argv[++i]));
         else if (name == "--root")               args.page.root = argv[++i];
         else if (name == "--data")               args.page.dataFolder = argv[++i];
+        else if (name == "--cache")              args.page.cacheFolder = argv[++i];
         else                                     return std::nullopt;
     }
 

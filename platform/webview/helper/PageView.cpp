@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace webview::helper
 {
@@ -64,12 +65,28 @@ unsigned long PageView::getPlugId() const
     return gtk_plug_get_id (GTK_PLUG (plug));
 }
 
+// Earlier versions kept the disk cache inside the profile; now that it has a folder of its
+// own, the old one is only taking space. remove_all takes a link away without following it.
+static void removeCacheFromProfile (const PageConfig& config)
+{
+    const auto old = std::filesystem::path (config.dataFolder) / "cache";
+
+    if (config.dataFolder.empty() || config.cacheFolder.empty() || old == std::filesystem::path (config.cacheFolder))
+        return;
+
+    std::error_code ignored;
+    std::filesystem::remove_all (old, ignored);
+}
+
 void PageView::createContext()
 {
+    removeCacheFromProfile (config);
+
+    const auto cacheFolder = config.cacheFolder.empty() ? config.dataFolder + "/cache" : config.cacheFolder;
     auto* manager = config.dataFolder.empty()
                         ? webkit_website_data_manager_new_ephemeral()
                         : webkit_website_data_manager_new ("base-data-directory", config.dataFolder.c_str(),
-                                                           "base-cache-directory", (config.dataFolder + "/cache").c_str(),
+                                                           "base-cache-directory", cacheFolder.c_str(),
                                                            nullptr);
     context = webkit_web_context_new_with_website_data_manager (manager);
     g_object_unref (manager);
