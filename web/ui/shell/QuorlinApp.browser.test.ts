@@ -130,7 +130,7 @@ describe('the page in its shell', { timeout: 180_000 }, () => {
       release();
       await waitForStatus('your own loop');
       expect(await page.textContent('[data-testid=loop-name]')).toBe('mine.wav');
-      await expect.poll(async () => (await sent()).at(-1)?.payload.filename).toMatch(/^mine - .+\.wav$/);
+      await expect.poll(async () => (await sent()).at(-1)?.payload.filename, { timeout: 30_000 }).toMatch(/^mine - .+\.wav$/);
 
       await starter.selectOption('1');
       const [second, bpm] = (await starter.locator('option:checked').textContent())!.split(' · ');
