@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds everything (page, plug-in, standalone, tests) into build/<config>;
-# the full log goes to build/<config>.log. The sanitizer builds use clang, which compiles the
-# framework under them in far less time than gcc. "asan" is one build for the unit tests and
+# the full log goes to build/<config>.log. "asan" is one clang build for the unit tests and
 # the fuzz targets both, under AddressSanitizer and UndefinedBehaviorSanitizer; "fuzz" builds
 # only its fuzz targets.
 set -euo pipefail
@@ -14,15 +13,14 @@ case "$config" in
     # Coverage for libFuzzer is compiled into every target; only the fuzz targets link it.
     asan) extra=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
                  -DQUORLIN_SANITIZE=address,undefined,fuzzer-no-link -DQUORLIN_FUZZ=ON -DQUORLIN_BENCHMARKS=OFF -DQUORLIN_INTEGRATION_TESTS=OFF) ;;
-    tsan) extra=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-                 -DQUORLIN_SANITIZE=thread -DQUORLIN_BENCHMARKS=OFF -DQUORLIN_INTEGRATION_TESTS=OFF) ;;
+    tsan) extra=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIN_SANITIZE=thread -DQUORLIN_BENCHMARKS=OFF -DQUORLIN_INTEGRATION_TESTS=OFF) ;;
     *) echo "unknown configuration: $config" >&2; exit 2 ;;
 esac
 mkdir -p build
 log="build/$config.log"
 # A folder configured with another compiler cannot switch to clang in place.
 cache="build/$config/CMakeCache.txt"
-if [ "$config" != release ] && [ -f "$cache" ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++' "$cache"; then
+if [ "$config" = asan ] && [ -f "$cache" ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++' "$cache"; then
     rm -rf "build/$config"
 fi
 cmake -S . -B "build/$config" -G Ninja "${extra[@]}" > "$log" 2>&1 || { cat "$log"; exit 1; }

@@ -5,6 +5,14 @@
 #
 #   virtual-display.sh [WxHxD] -- <command...>
 set -uo pipefail
+
+# JACK keeps one registry of at most 8 servers per machine in /dev/shm, and a server that was
+# killed leaves its entry there for good: where it may, a check gets a /dev/shm of its own,
+# and with it a registry of its own.
+if [ -z "${QUORLIN_OWN_SHM:-}" ] && [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
+    QUORLIN_OWN_SHM=1 exec unshare -m sh -c 'mount -t tmpfs -o mode=1777 tmpfs /dev/shm; exec bash "$0" "$@"' "$0" "$@"
+fi
+
 size=1600x1200x24
 if [ "${1:-}" != -- ]; then size=$1; shift; fi
 shift
