@@ -9,7 +9,8 @@ HalyardEditor::HalyardEditor (HalyardProcessor& p)
     : AudioProcessorEditor (p),
       processorRef (p),
       restoreSnapshot (p.getSourceSnapshot()),
-      dragBar (*this)
+      exports ([this] (const juce::String& failure) { dragBar.showFailure (failure); }),
+      dragBar (exports)
 {
     // Kept for every window and every run, so the page's local storage persists.
     const auto profileFolder = userFolders::dataHome()

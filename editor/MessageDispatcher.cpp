@@ -53,7 +53,7 @@ void HalyardEditor::handleNativeMessage (juce::var message)
     else if (type == "downloadExport")
     {
         const auto bytes = decodeBase64 (text ("base64", {}));
-        writeDownload (bytes, juce::File::createLegalFileName (text ("filename", "export.wav")));
+        exports.writeDownload (bytes, juce::File::createLegalFileName (text ("filename", "export.wav")));
     }
     else if (type == "openExternal")
     {
@@ -72,14 +72,12 @@ void HalyardEditor::handleNativeMessage (juce::var message)
     }
     else if (type == "exportState")
     {
-        exportFilename = text ("filename", {});
-        exportBase64 = text ("base64", {});
+        exports.setExport (text ("filename", {}), text ("base64", {}));
         dragBar.repaint();
     }
     else if (type == "dragExport" || type == "saveExport")
     {
-        exportFilename = text ("filename", exportFilename);
-        exportBase64 = text ("base64", exportBase64);
-        saveExportWithChooser();
+        exports.setExport (text ("filename", exports.getExportFilename()), text ("base64", exports.getExportBase64()));
+        exports.saveExportWithChooser();
     }
 }
