@@ -292,7 +292,7 @@ private:
     unsigned mode;
 };
 
-juce::StringArray namesIn (const juce::File& folder)
+std::string namesIn (const juce::File& folder)
 {
     juce::StringArray names;
 
@@ -300,7 +300,19 @@ juce::StringArray namesIn (const juce::File& folder)
         names.add (f.getFileName());
 
     names.sort (false);
-    return names;
+    return names.joinIntoString (", ").toStdString();
+}
+
+// Says how a file differs without printing all of a large one.
+::testing::AssertionResult holds (const juce::File& file, const juce::String& expected)
+{
+    const auto actual = contentsOf (file);
+
+    if (actual == expected)
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << file.getFileName() << " holds " << actual.length() << " bytes beginning \""
+                                         << actual.substring (0, 16) << "\", not the " << expected.length() << " expected";
 }
 
 /** One way an export becomes a file: the file it writes first, and a later write that may fail. */
@@ -371,7 +383,7 @@ void expectFailedWritesChangeNothing (const char* reason, MakeObstacle obstacleF
     {
         ExportRig rig;
         const auto existing = road.writeFirst (rig, old);
-        ASSERT_EQ (contentsOf (existing), old) << road.name;
+        ASSERT_TRUE (holds (existing, old)) << road.name;
         const auto folder = existing.getParentDirectory();
         const auto before = namesIn (folder);
         const auto drags = rig.desktop.drags.size();
@@ -381,14 +393,14 @@ void expectFailedWritesChangeNothing (const char* reason, MakeObstacle obstacleF
             road.writeAgain (rig, fresh);
         }
 
-        EXPECT_EQ (contentsOf (existing), old) << road.name;
+        EXPECT_TRUE (holds (existing, old)) << road.name;
         EXPECT_EQ (namesIn (folder), before) << road.name << ": nothing partial or empty beside it";
         EXPECT_EQ (rig.desktop.drags.size(), drags) << road.name << ": no drag offered";
         const auto shown = rig.bar().getFailureText();
         EXPECT_TRUE (shown.startsWith (road.failurePrefix) && shown.endsWith (reason)) << road.name << ": " << shown;
 
         road.writeAgain (rig, fresh);
-        EXPECT_EQ (contentsOf (road.writtenAgain (rig)), fresh) << road.name << " with the obstacle gone";
+        EXPECT_TRUE (holds (road.writtenAgain (rig), fresh)) << road.name << " with the obstacle gone";
     }
 }
 
