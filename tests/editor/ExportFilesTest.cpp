@@ -158,6 +158,7 @@ TEST (ExportFiles, AFailedDragFileWriteOffersNoFile)
     const auto blocked = rig.home.dragFolder().getChildFile ("blocked.wav");
     ASSERT_TRUE (blocked.getChildFile ("inside").create());
     EXPECT_EQ (rig.exports().writeExportToTempFile ("blocked.wav", base64Of ("new")), juce::File());
+    EXPECT_TRUE (rig.bar().getFailureText().startsWith ("COULDN'T MAKE THE FILE TO DRAG")) << rig.bar().getFailureText();
 }
 
 TEST (ExportFiles, APlantedLinkInPlaceOfTheDragFolderIsNotFollowed)
@@ -170,6 +171,7 @@ TEST (ExportFiles, APlantedLinkInPlaceOfTheDragFolderIsNotFollowed)
     const auto mode = modeOf (elsewhere);
 
     EXPECT_EQ (rig.exports().writeExportToTempFile ("take.wav", base64Of ("x")), juce::File());
+    EXPECT_TRUE (rig.bar().getFailureText().startsWith ("COULDN'T MAKE THE FILE TO DRAG")) << rig.bar().getFailureText();
     EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
     EXPECT_EQ (modeOf (elsewhere), mode) << "left as it was";
 }
