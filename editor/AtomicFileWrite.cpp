@@ -14,10 +14,10 @@ std::error_code lastError()
 }
 
 // A new file beside the target, removed again unless it was renamed over the target.
-class PartFile
+class PendingFile
 {
 public:
-    explicit PartFile (const juce::File& target)
+    explicit PendingFile (const juce::File& target)
     {
         // Hidden, and named after the target, so a file left by a crash says whose it was.
         const auto prefix = target.getParentDirectory().getChildFile ("." + target.getFileName().substring (0, 40)).getFullPathName();
@@ -25,7 +25,7 @@ public:
 
         for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt)
         {
-            path = prefix + "." + juce::String::toHexString (random.nextInt64()) + ".part";
+            path = prefix + "." + juce::String::toHexString (random.nextInt64()) + ".tmp";
             descriptor = ::open (path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 
             if (descriptor < 0 && errno != EEXIST)
@@ -36,7 +36,7 @@ public:
             openError = lastError();
     }
 
-    ~PartFile()
+    ~PendingFile()
     {
         if (descriptor >= 0)
             ::close (descriptor);
@@ -126,15 +126,15 @@ void flushFolder (const juce::File& folder)
 
 std::error_code writeFileAtomically (const juce::File& target, const void* data, size_t size)
 {
-    PartFile part (target);
+    PendingFile pending (target);
 
-    if (const auto failed = part.error())
+    if (const auto failed = pending.error())
         return failed;
 
-    if (const auto failed = part.write (data, size))
+    if (const auto failed = pending.write (data, size))
         return failed;
 
-    if (const auto failed = part.finish (size, target))
+    if (const auto failed = pending.finish (size, target))
         return failed;
 
     flushFolder (target.getParentDirectory());
