@@ -26,7 +26,8 @@ target_sources(Quorlin PRIVATE
     editor/CaptureWav.cpp
     editor/MessageDispatcher.cpp
     editor/CaptureStateEvent.cpp
-    editor/ExportFiles.cpp
+    editor/ExportHandOff.cpp
+    editor/AtomicFileWrite.cpp
     editor/DragBar.cpp
     editor/DesktopActions.cpp
     editor/BridgeTrace.cpp

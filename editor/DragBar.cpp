@@ -7,14 +7,30 @@ const juce::Colour background { 0xff141210 };
 const juce::Colour hoverWash { 0x14e0a43b };
 const juce::Colour gold { 0xffe0a43b };
 const juce::Colour idleText { 0x66ede6da };
+const juce::Colour failureRed { 0xffe5654b };
 constexpr int minDragDistance = 5;
+constexpr int failureShownMs = 6000;
 } // namespace
 
-HalyardEditor::DragBar::DragBar (HalyardEditor& o) : owner (o) {}
+HalyardEditor::DragBar::DragBar (ExportHandOff& e) : exports (e) {}
 
 bool HalyardEditor::DragBar::isReady() const
 {
-    return owner.exportBase64.isNotEmpty();
+    return exports.getExportBase64().isNotEmpty();
+}
+
+void HalyardEditor::DragBar::showFailure (const juce::String& text)
+{
+    failureText = text;
+    startTimer (failureShownMs);
+    repaint();
+}
+
+void HalyardEditor::DragBar::timerCallback()
+{
+    stopTimer();
+    failureText.clear();
+    repaint();
 }
 
 void HalyardEditor::DragBar::mouseEnter (const juce::MouseEvent&)
@@ -51,13 +67,15 @@ void HalyardEditor::DragBar::paint (juce::Graphics& g)
         for (const auto y : { c - 7, c, c + 7 })
             g.fillEllipse ((float) x - 1.5f, (float) y - 1.5f, 3.0f, 3.0f);
 
-    g.setColour (ready ? gold : idleText);
+    g.setColour (failureText.isNotEmpty() ? failureRed : ready ? gold : idleText);
     g.setFont (juce::Font (11.0f, juce::Font::plain));
 
-    const auto text = ready ? juce::String (juce::CharPointer_UTF8 ("DRAG TO YOUR DAW \xe2\x80\x94 "))
-                                  + owner.exportFilename
-                                  + juce::String (juce::CharPointer_UTF8 ("  \xc2\xb7  click to save"))
-                            : juce::String ("your fill appears here once a loop is loaded");
+    const auto readyText = juce::String (juce::CharPointer_UTF8 ("DRAG TO YOUR DAW \xe2\x80\x94 "))
+                           + exports.getExportFilename()
+                           + juce::String (juce::CharPointer_UTF8 ("  \xc2\xb7  click to save"));
+    const auto text = failureText.isNotEmpty() ? failureText
+                      : ready                  ? readyText
+                                               : juce::String ("your fill appears here once a loop is loaded");
     g.drawText (text, 34, 0, juce::jmax (0, w - 46), h, juce::Justification::centredLeft, true);
 
     setMouseCursor (ready ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::NormalCursor);
@@ -68,7 +86,7 @@ void HalyardEditor::DragBar::mouseDrag (const juce::MouseEvent& e)
     if (dragging || ! isReady() || e.getDistanceFromDragStart() < minDragDistance)
         return;
 
-    const auto file = owner.writeExportToTempFile (owner.exportFilename, owner.exportBase64);
+    const auto file = exports.writeExportToTempFile (exports.getExportFilename(), exports.getExportBase64());
 
     if (file == juce::File())
         return;
@@ -115,5 +133,5 @@ void HalyardEditor::DragBar::mouseUp (const juce::MouseEvent& e)
         return;
 
     if (isReady())
-        owner.saveExportWithChooser();
+        exports.saveExportWithChooser();
 }

@@ -32,7 +32,8 @@ HalyardEditor::HalyardEditor (HalyardProcessor& p)
     : AudioProcessorEditor (p),
       processorRef (p),
       restoreSnapshot (p.getSourceSnapshot()),
-      dragBar (*this)
+      exports ([this] (const juce::String& failure) { dragBar.showFailure (failure); }),
+      dragBar (exports)
 {
     const auto options = pageOptions()
                              .withResourceProvider ([this] (const juce::String& url) { return provideResource (url); })

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/HalyardProcessor.h"
+#include "editor/ExportHandOff.h"
 #include "editor/PageFileDrop.h"
 #include "editor/StandaloneWindowLimits.h"
 #include "platform/webview/WebBrowserComponent.h"
@@ -39,23 +40,15 @@ public:
     /** Sends the capture state to the page as bridge::event::fromNative. */
     void sendCaptureState();
 
-    /** The user's private folder for drag files, or the empty file when it is not safe to use. */
-    static juce::File dragFolder();
-
-    /** The drag file for the current export, or an empty file when the text does not decode
-        or the file could not be written. */
-    juce::File writeExportToTempFile (const juce::String& filename, const juce::String& base64);
-
-    /** Opens the "Save groove" dialog for the current export. */
-    void saveExportWithChooser();
-
-    /** Writes a download into the user's Downloads folder under a free name. */
-    static void writeDownload (const juce::MemoryBlock& bytes, const juce::String& name);
-
-    class DragBar : public juce::Component
+    class DragBar : public juce::Component,
+                    private juce::Timer
     {
     public:
-        explicit DragBar (HalyardEditor& owner);
+        explicit DragBar (ExportHandOff& exports);
+
+        /** Shows a short text in place of the strip's own for a few seconds. */
+        void showFailure (const juce::String& text);
+        const juce::String& getFailureText() const noexcept { return failureText; }
 
         void mouseEnter (const juce::MouseEvent&) override;
         void mouseExit (const juce::MouseEvent&) override;
@@ -67,8 +60,10 @@ public:
     private:
         bool isReady() const;
         void dragFinished (int drag);
+        void timerCallback() override;
 
-        HalyardEditor& owner;
+        ExportHandOff& exports;
+        juce::String failureText;
         bool hovering = false;
         bool dragging = false;
         int dragSerial = 0;
@@ -87,11 +82,9 @@ private:
     SourceSnapshot restoreSnapshot;
     std::unique_ptr<WebBrowser> webView;
     std::unique_ptr<PageFileDrop> fileDrop;
-    std::unique_ptr<juce::FileChooser> fileChooser;
+    ExportHandOff exports;
     DragBar dragBar;
     StandaloneWindowLimits windowLimits { *this };
-    juce::String exportFilename;
-    juce::String exportBase64;
     bool wasCapturing = false;
     int32_t captureId = 0;
 

@@ -40,7 +40,7 @@ void HalyardEditor::handleNativeMessage (juce::var message)
     else if (type == bridge::message::downloadExport)
     {
         const auto bytes = Base64Text::decode (text ("base64", {})).bytes;
-        writeDownload (bytes, juce::File::createLegalFileName (text ("filename", "export.wav")));
+        exports.writeDownload (bytes, juce::File::createLegalFileName (text ("filename", "export.wav")));
     }
     else if (type == bridge::message::openExternal)
     {
@@ -59,14 +59,12 @@ void HalyardEditor::handleNativeMessage (juce::var message)
     }
     else if (type == bridge::message::exportState)
     {
-        exportFilename = text ("filename", {});
-        exportBase64 = text ("base64", {});
+        exports.setExport (text ("filename", {}), text ("base64", {}));
         dragBar.repaint();
     }
     else if (type == bridge::message::dragExport || type == bridge::message::saveExport)
     {
-        exportFilename = text ("filename", exportFilename);
-        exportBase64 = text ("base64", exportBase64);
-        saveExportWithChooser();
+        exports.setExport (text ("filename", exports.getExportFilename()), text ("base64", exports.getExportBase64()));
+        exports.saveExportWithChooser();
     }
 }

@@ -9,12 +9,13 @@
 #include <cstdlib>
 #include <optional>
 
-/** Reaches the editor's private parts that tests need: the timer tick and the stored export. */
+/** Reaches the editor's private parts that tests need: the timer tick and the export hand-off. */
 struct HalyardEditorProbe
 {
     static void tick (HalyardEditor& e) { e.timerCallback(); }
-    static const juce::String& exportFilename (const HalyardEditor& e) { return e.exportFilename; }
-    static const juce::String& exportBase64 (const HalyardEditor& e) { return e.exportBase64; }
+    static const juce::String& exportFilename (const HalyardEditor& e) { return e.exports.getExportFilename(); }
+    static const juce::String& exportBase64 (const HalyardEditor& e) { return e.exports.getExportBase64(); }
+    static ExportHandOff& exports (HalyardEditor& e) { return e.exports; }
     static HalyardEditor::DragBar& dragBar (HalyardEditor& e) { return e.dragBar; }
     static HalyardEditor::WebBrowser& webView (HalyardEditor& e) { return *e.webView; }
 };

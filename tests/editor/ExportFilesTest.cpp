@@ -1,6 +1,10 @@
 #include "EditorTestSupport.h"
+#include "tests/support/MessagePump.h"
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quorlin::test;
 
@@ -19,6 +23,7 @@ struct ExportRig : EditorRig
     }
 
     HalyardEditor::DragBar& bar() { return Probe::dragBar (*editor); }
+    ExportHandOff& exports() { return Probe::exports (*editor); }
 
     /** A press at (10, 10) and the mouse now at (10 + dx, 10 + dy). */
     juce::MouseEvent mouseAt (int dx, int dy)
@@ -62,7 +67,7 @@ TEST (ExportFiles, DownloadsTakeTheFirstFreeName)
         for (const auto* expected : written)
         {
             const auto content = juce::String (++serial);
-            HalyardEditor::writeDownload (bytesOf (content), name);
+            rig.exports().writeDownload (bytesOf (content), name);
             EXPECT_EQ (contentsOf (folder.getChildFile (expected)), content) << name << " -> " << expected;
         }
     }
@@ -72,13 +77,13 @@ TEST (ExportFiles, DownloadsWriteNothingWithoutBytesFolderOrUsableName)
 {
     ExportRig rig;
 
-    HalyardEditor::writeDownload (bytesOf ("x"), "a.wav");
+    rig.exports().writeDownload (bytesOf ("x"), "a.wav");
     EXPECT_FALSE (rig.home.downloads().exists()) << "the Downloads folder is never created";
 
     ASSERT_TRUE (rig.home.downloads().createDirectory());
-    HalyardEditor::writeDownload ({}, "empty.wav");
+    rig.exports().writeDownload ({}, "empty.wav");
     for (const auto* unusable : { "", ".", "..", "~x.wav" })
-        HalyardEditor::writeDownload (bytesOf ("x"), unusable);
+        rig.exports().writeDownload (bytesOf ("x"), unusable);
 
     EXPECT_EQ (rig.home.downloads().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
     EXPECT_EQ (rig.home.root.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "nothing beside Downloads";
@@ -95,16 +100,16 @@ TEST (ExportFiles, DownloadsGoWhereTheUserDirsFileSays)
                            "XDG_DOWNLOAD_DIR=\"$HOME/Elsewhere\"\n"
                            "XDG_DOWNLOAD_DIR=\"$HOME/Incoming files\"\n"
                            "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n");
-    HalyardEditor::writeDownload (bytesOf ("named"), "a.wav");
+    rig.exports().writeDownload (bytesOf ("named"), "a.wav");
     EXPECT_EQ (contentsOf (named.getChildFile ("a.wav")), "named") << "the last assignment wins";
 
     rig.home.nameUserDirs ("XDG_DOWNLOAD_DIR=\"" + named.getFullPathName() + "\"\n");
-    HalyardEditor::writeDownload (bytesOf ("absolute"), "b.wav");
+    rig.exports().writeDownload (bytesOf ("absolute"), "b.wav");
     EXPECT_EQ (contentsOf (named.getChildFile ("b.wav")), "absolute");
 
     // Only "$HOME/…" and absolute paths count: anything else falls back to ~/Downloads.
     rig.home.nameUserDirs ("XDG_DOWNLOAD_DIR=\"$(touch " + rig.home.root.getChildFile ("ran").getFullPathName() + ")\"\n");
-    HalyardEditor::writeDownload (bytesOf ("fallback"), "c.wav");
+    rig.exports().writeDownload (bytesOf ("fallback"), "c.wav");
     EXPECT_EQ (contentsOf (rig.home.downloads().getChildFile ("c.wav")), "fallback");
     EXPECT_FALSE (rig.home.root.getChildFile ("ran").exists());
 }
@@ -113,12 +118,12 @@ TEST (ExportFiles, DragFilesGoToTheDragFolderUnderTheirLegalName)
 {
     ExportRig rig;
 
-    const auto first = rig.editor->writeExportToTempFile ("a:b?.wav", base64Of ("one"));
+    const auto first = rig.exports().writeExportToTempFile ("a:b?.wav", base64Of ("one"));
     EXPECT_EQ (first, rig.home.dragFolder().getChildFile ("ab.wav"));
     EXPECT_EQ (contentsOf (first), "one");
     EXPECT_EQ (modeOf (first.getParentDirectory()), 0700) << "the drag folder is the user's alone";
 
-    const auto second = rig.editor->writeExportToTempFile ("a:b?.wav", base64Of ("two"));
+    const auto second = rig.exports().writeExportToTempFile ("a:b?.wav", base64Of ("two"));
     EXPECT_EQ (second, first);
     EXPECT_EQ (contentsOf (second), "two");
 
@@ -130,7 +135,7 @@ TEST (ExportFiles, DragFilesGoToTheDragFolderUnderTheirLegalName)
     };
 
     for (const auto& [name, legal] : legalNames)
-        EXPECT_EQ (rig.editor->writeExportToTempFile (name, base64Of ("x")).getFileName(), legal) << name;
+        EXPECT_EQ (rig.exports().writeExportToTempFile (name, base64Of ("x")).getFileName(), legal) << name;
 
     for (const auto& [name, base64] : { std::pair<const char*, juce::String> { "bad.wav", "not base64!" },
                                         { "cut.wav", "QUJ" },
@@ -139,7 +144,7 @@ TEST (ExportFiles, DragFilesGoToTheDragFolderUnderTheirLegalName)
                                         { "..", base64Of ("x") },
                                         { "~home.wav", base64Of ("x") },
                                         { "?", base64Of ("x") } })
-        EXPECT_EQ (rig.editor->writeExportToTempFile (name, base64), juce::File()) << name;
+        EXPECT_EQ (rig.exports().writeExportToTempFile (name, base64), juce::File()) << name;
 
     EXPECT_EQ (rig.home.dragFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 4);
 }
@@ -147,12 +152,13 @@ TEST (ExportFiles, DragFilesGoToTheDragFolderUnderTheirLegalName)
 TEST (ExportFiles, AFailedDragFileWriteOffersNoFile)
 {
     ExportRig rig;
-    ASSERT_NE (rig.editor->writeExportToTempFile ("take.wav", base64Of ("old")), juce::File());
+    ASSERT_NE (rig.exports().writeExportToTempFile ("take.wav", base64Of ("old")), juce::File());
 
     // Something that cannot be replaced stands where the file would go.
     const auto blocked = rig.home.dragFolder().getChildFile ("blocked.wav");
     ASSERT_TRUE (blocked.getChildFile ("inside").create());
-    EXPECT_EQ (rig.editor->writeExportToTempFile ("blocked.wav", base64Of ("new")), juce::File());
+    EXPECT_EQ (rig.exports().writeExportToTempFile ("blocked.wav", base64Of ("new")), juce::File());
+    EXPECT_TRUE (rig.bar().getFailureText().startsWith ("COULDN'T MAKE THE FILE TO DRAG")) << rig.bar().getFailureText();
 }
 
 TEST (ExportFiles, APlantedLinkInPlaceOfTheDragFolderIsNotFollowed)
@@ -164,7 +170,8 @@ TEST (ExportFiles, APlantedLinkInPlaceOfTheDragFolderIsNotFollowed)
     ASSERT_TRUE (elsewhere.createSymbolicLink (rig.home.dragFolder(), false));
     const auto mode = modeOf (elsewhere);
 
-    EXPECT_EQ (rig.editor->writeExportToTempFile ("take.wav", base64Of ("x")), juce::File());
+    EXPECT_EQ (rig.exports().writeExportToTempFile ("take.wav", base64Of ("x")), juce::File());
+    EXPECT_TRUE (rig.bar().getFailureText().startsWith ("COULDN'T MAKE THE FILE TO DRAG")) << rig.bar().getFailureText();
     EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
     EXPECT_EQ (modeOf (elsewhere), mode) << "left as it was";
 }
@@ -194,7 +201,7 @@ TEST (ExportFiles, SaveDialogProposesTheExportOnTheDesktop)
         ExportRig rig;
         ASSERT_TRUE (rig.home.desktop().createDirectory());
         rig.setExport (c.filename, base64Of ("bytes"));
-        rig.editor->saveExportWithChooser();
+        rig.exports().saveExportWithChooser();
 
         ASSERT_EQ (rig.desktop.dialogs.size(), 1u) << c.filename;
         const auto& dialog = rig.desktop.dialogs[0];
@@ -210,13 +217,13 @@ TEST (ExportFiles, SaveDialogStartsOnTheDesktopTheUserDirsFileNamesElseAtHome)
     ExportRig rig;
     rig.setExport ("take.wav", base64Of ("bytes"));
 
-    rig.editor->saveExportWithChooser();
+    rig.exports().saveExportWithChooser();
     EXPECT_EQ (rig.desktop.dialogs.back().proposed, rig.home.root.getChildFile ("take.wav")) << "no Desktop folder";
 
     const auto named = rig.home.root.getChildFile ("Schreibtisch");
     ASSERT_TRUE (named.createDirectory());
     rig.home.nameUserDirs ("XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
-    rig.editor->saveExportWithChooser();
+    rig.exports().saveExportWithChooser();
     EXPECT_EQ (rig.desktop.dialogs.back().proposed, named.getChildFile ("take.wav"));
 }
 
@@ -227,7 +234,7 @@ TEST (ExportFiles, SaveDialogWritesTheExportOfItsOwnLaunch)
     ASSERT_TRUE (chosen.replaceWithText ("old contents"));
 
     rig.setExport ("Loop - Tape.mid", base64Of ("first export"));
-    rig.editor->saveExportWithChooser();
+    rig.exports().saveExportWithChooser();
     rig.setExport ("Loop - Tape.mid", base64Of ("second export"));
 
     rig.desktop.dialogs[0].finish ({});
@@ -237,13 +244,200 @@ TEST (ExportFiles, SaveDialogWritesTheExportOfItsOwnLaunch)
     EXPECT_EQ (contentsOf (chosen), "first export") << "an existing file is replaced without a question";
 
     rig.setExport ("x.mid", "not base64!");
-    rig.editor->saveExportWithChooser();
+    rig.exports().saveExportWithChooser();
     rig.desktop.dialogs[1].finish (chosen);
     EXPECT_EQ (contentsOf (chosen), "first export") << "undecodable text writes nothing";
 
     rig.setExport ("x.mid", {});
-    rig.editor->saveExportWithChooser();
+    rig.exports().saveExportWithChooser();
     EXPECT_EQ (rig.desktop.dialogs.size(), 2u) << "no export, no dialog";
+}
+
+// Writes past the limit are cut short and then refused with EFBIG, as a full disk refuses them
+// with ENOSPC. SIGXFSZ is ignored meanwhile: by default it would end the test program.
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit (rlim_t bytes)
+    {
+        ::getrlimit (RLIMIT_FSIZE, &previous);
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction (SIGXFSZ, &ignore, &previousAction);
+        const rlimit limited { std::min (bytes, previous.rlim_cur), previous.rlim_max };
+        ::setrlimit (RLIMIT_FSIZE, &limited);
+    }
+
+    ~ScopedFileSizeLimit()
+    {
+        ::setrlimit (RLIMIT_FSIZE, &previous);
+        ::sigaction (SIGXFSZ, &previousAction, nullptr);
+    }
+
+private:
+    rlimit previous {};
+    struct sigaction previousAction {};
+};
+
+class ScopedReadOnlyFolder
+{
+public:
+    explicit ScopedReadOnlyFolder (const juce::File& f) : folder (f), mode (modeOf (f))
+    {
+        ::chmod (folder.getFullPathName().toRawUTF8(), mode & 0555);
+    }
+
+    ~ScopedReadOnlyFolder() { ::chmod (folder.getFullPathName().toRawUTF8(), mode); }
+
+private:
+    juce::File folder;
+    unsigned mode;
+};
+
+std::string namesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+
+    for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
+        names.add (f.getFileName());
+
+    names.sort (false);
+    return names.joinIntoString (", ").toStdString();
+}
+
+// Says how a file differs without printing all of a large one.
+::testing::AssertionResult holds (const juce::File& file, const juce::String& expected)
+{
+    const auto actual = contentsOf (file);
+
+    if (actual == expected)
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << file.getFileName() << " holds " << actual.length() << " bytes beginning \""
+                                         << actual.substring (0, 16) << "\", not the " << expected.length() << " expected";
+}
+
+/** One way an export becomes a file: the file it writes first, and a later write that may fail. */
+struct ExportRoad
+{
+    const char* name;
+    const char* failurePrefix;
+    std::function<juce::File (ExportRig&, const juce::String& bytes)> writeFirst;
+    std::function<void (ExportRig&, const juce::String& bytes)> writeAgain;
+    std::function<juce::File (ExportRig&)> writtenAgain;
+};
+
+std::vector<ExportRoad> exportRoads()
+{
+    return {
+        { "download", "COULDN'T SAVE take2.wav TO DOWNLOADS",
+          [] (ExportRig& rig, const juce::String& bytes)
+          {
+              rig.home.downloads().createDirectory();
+              rig.exports().writeDownload (bytesOf (bytes), "take.wav");
+              return rig.home.downloads().getChildFile ("take.wav");
+          },
+          [] (ExportRig& rig, const juce::String& bytes) { rig.exports().writeDownload (bytesOf (bytes), "take.wav"); },
+          [] (ExportRig& rig) { return rig.home.downloads().getChildFile ("take2.wav"); } },
+        { "save dialog", "COULDN'T SAVE take.wav",
+          [] (ExportRig& rig, const juce::String& bytes)
+          {
+              const auto chosen = rig.home.root.getChildFile ("Music/take.wav");
+              chosen.getParentDirectory().createDirectory();
+              rig.setExport ("take.wav", base64Of (bytes));
+              rig.exports().saveExportWithChooser();
+              rig.desktop.dialogs.back().finish (chosen);
+              return chosen;
+          },
+          [] (ExportRig& rig, const juce::String& bytes)
+          {
+              rig.setExport ("take.wav", base64Of (bytes));
+              rig.exports().saveExportWithChooser();
+              rig.desktop.dialogs.back().finish (rig.home.root.getChildFile ("Music/take.wav"));
+          },
+          [] (ExportRig& rig) { return rig.home.root.getChildFile ("Music/take.wav"); } },
+        { "drag", "COULDN'T MAKE THE FILE TO DRAG",
+          [] (ExportRig& rig, const juce::String& bytes)
+          {
+              rig.setExport ("take.wav", base64Of (bytes));
+              rig.bar().mouseDrag (rig.mouseAt (0, 8));
+              rig.desktop.dragEnds.back()();
+              return rig.home.dragFolder().getChildFile ("take.wav");
+          },
+          [] (ExportRig& rig, const juce::String& bytes)
+          {
+              rig.setExport ("take.wav", base64Of (bytes));
+              rig.bar().mouseDrag (rig.mouseAt (0, 8));
+          },
+          [] (ExportRig& rig) { return rig.home.dragFolder().getChildFile ("take.wav"); } },
+    };
+}
+
+/** Every road keeps the file that was there, leaves nothing beside it, offers no drag and says
+    why; once the obstacle is gone, the same write goes through whole. */
+template <typename Obstacle, typename MakeObstacle>
+void expectFailedWritesChangeNothing (const char* reason, MakeObstacle obstacleFor)
+{
+    const juce::String old ("old contents");
+    const auto fresh = juce::String::repeatedString ("0123456789abcdef", 4096);
+
+    for (const auto& road : exportRoads())
+    {
+        ExportRig rig;
+        const auto existing = road.writeFirst (rig, old);
+        ASSERT_TRUE (holds (existing, old)) << road.name;
+        const auto folder = existing.getParentDirectory();
+        const auto before = namesIn (folder);
+        const auto drags = rig.desktop.drags.size();
+
+        {
+            const Obstacle obstacle (obstacleFor (existing));
+            road.writeAgain (rig, fresh);
+        }
+
+        EXPECT_TRUE (holds (existing, old)) << road.name;
+        EXPECT_EQ (namesIn (folder), before) << road.name << ": nothing partial or empty beside it";
+        EXPECT_EQ (rig.desktop.drags.size(), drags) << road.name << ": no drag offered";
+        const auto shown = rig.bar().getFailureText();
+        EXPECT_TRUE (shown.startsWith (road.failurePrefix) && shown.endsWith (reason)) << road.name << ": " << shown;
+
+        road.writeAgain (rig, fresh);
+        EXPECT_TRUE (holds (road.writtenAgain (rig), fresh)) << road.name << " with the obstacle gone";
+    }
+}
+
+TEST (ExportFiles, AFullDiskKeepsEveryFileWholeAndSaysSo)
+{
+    expectFailedWritesChangeNothing<ScopedFileSizeLimit> ("no room left on the disk", [] (const juce::File&) { return rlim_t { 16384 }; });
+}
+
+TEST (ExportFiles, AReadOnlyFolderKeepsEveryFileWholeAndSaysSo)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root, whom a read-only folder does not stop; the full disk covers the same paths";
+
+    expectFailedWritesChangeNothing<ScopedReadOnlyFolder> ("that folder can't be written to",
+                                                           [] (const juce::File& existing) { return existing.getParentDirectory(); });
+}
+
+TEST (ExportFiles, NewFilesGetTheUsualPermissionsAndReplacedOnesKeepTheirs)
+{
+    ExportRig rig;
+    const auto mask = ::umask (0);
+    ::umask (mask);
+
+    ASSERT_TRUE (rig.home.downloads().createDirectory());
+    rig.exports().writeDownload (bytesOf ("new"), "new.wav");
+    EXPECT_EQ (modeOf (rig.home.downloads().getChildFile ("new.wav")), 0666u & ~mask);
+
+    const auto chosen = rig.home.root.getChildFile ("private.wav");
+    ASSERT_TRUE (chosen.replaceWithText ("old"));
+    ASSERT_EQ (::chmod (chosen.getFullPathName().toRawUTF8(), 0600), 0);
+    rig.setExport ("take.wav", base64Of ("replaced"));
+    rig.exports().saveExportWithChooser();
+    rig.desktop.dialogs.back().finish (chosen);
+    EXPECT_EQ (contentsOf (chosen), "replaced");
+    EXPECT_EQ (modeOf (chosen), 0600u);
 }
 
 TEST (DragBar, ShortGesturesClickAndLongOnesDragWhenReady)
@@ -467,5 +661,31 @@ TEST (DragBar, CutsALongNameWithAnEllipsisAndDrawsNoTextWhenNarrow)
         expectNear (look.at (14, 17), background.overlaidWith (juce::Colour (0xe0a43b).withAlpha ((juce::uint8) 140)), "grip");
         expectNear (look.at (0, 17), background.overlaidWith (juce::Colour (0xe0a43b).withAlpha ((juce::uint8) 89)), "outline");
     }
+}
+} // namespace
+
+namespace
+{
+TEST (DragBar, ShowsAFailedWriteInRedForAFewSeconds)
+{
+    ExportRig rig;
+    auto& bar = rig.bar();
+    bar.setSize (600, 34);
+    rig.setExport ("take.wav", base64Of ("audio"));
+    rig.exports().saveExportWithChooser();
+    rig.desktop.dialogs.back().finish (rig.home.root.getChildFile ("no such folder/take.wav"));
+
+    EXPECT_EQ (bar.getFailureText(), juce::String (juce::CharPointer_UTF8 ("COULDN'T SAVE take.wav \xe2\x80\x94 no such file or directory")));
+    EXPECT_FALSE (rig.home.root.getChildFile ("no such folder").exists());
+
+    const juce::Colour background (0xff141210);
+    const auto look = paintOf (bar);
+    const auto ink = look.ink (background);
+    const auto reddest = std::max_element (ink.begin(), ink.end(), [&look] (auto a, auto b)
+                                           { return look.at (a.x, a.y).getRed() < look.at (b.x, b.y).getRed(); });
+    ASSERT_NE (reddest, ink.end());
+    expectNear (look.at (reddest->x, reddest->y), juce::Colour (0xffe5654b), "failure text");
+
+    ASSERT_TRUE (pumpUntil ([&bar] { return bar.getFailureText().isEmpty(); })) << "the strip's own text comes back";
 }
 } // namespace

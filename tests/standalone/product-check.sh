@@ -2,8 +2,9 @@
 # The real product end to end: the built standalone app on a virtual display of its own,
 # a dummy JACK server as its sound card, a new HOME. A starter loop loads and its fills
 # are built; the native strip shows the export; the page's Download button writes the WAV
-# into Downloads; a dropped MP3 loop gives the onsets of its WAV original; a theme chosen
-# in one run is the theme of the next; the view's disk cache is under ~/.cache; then a drum loop
+# into Downloads, and into a full Downloads folder (a small tmpfs, as root) writes nothing
+# and says so in the strip; a dropped MP3 loop gives the onsets of its WAV original; a theme
+# chosen in one run is the theme of the next; the view's disk cache is under ~/.cache; then a drum loop
 # played into the app's input is captured with the page's capture button and loaded.
 # The page is read through WebKit's remote inspector and clicked like a user would.
 #
@@ -21,9 +22,10 @@ mkdir -p "$out" ${copies:+"$copies"}
 rm -f "$out"/product-*.png ${copies:+"$copies"/product-*.png}
 
 scratch=$(mktemp -d)
-appPid=""
+appPid="" fullMount=""
 cleanUp() {
     [ -n "$appPid" ] && kill -KILL "$appPid" 2>/dev/null
+    [ -n "$fullMount" ] && umount "$fullMount"
     stopPlayer
     stopDummyJack
     rm -rf "$scratch"
@@ -71,10 +73,11 @@ clickOn() { # clickOn <script giving an element of the page>: scrolled to, as a 
     xdotool mousemove $((view[0] + x)) $((view[1] + y)) click 1
 }
 
-stripGold() { # stripGold <screenshot> <crop>: crops the native strip below the view; prints the width of its gold text
+stripInk() { # stripInk <screenshot> <crop> <colour> <fuzz>: crops the native strip below the view; prints the width of its text in that colour
     convert "$1" -crop "${view[2]}x34+${view[0]}+$((view[1] + view[3]))" +repage "$2"
-    convert "$2" -fuzz 18% -fill white -opaque '#e0a43b' -fill black +opaque white -trim -format '%w' info: 2>/dev/null
+    convert "$2" -fuzz "$4" -fill white -opaque "$3" -fill black +opaque white -trim -format '%w' info: 2>/dev/null
 }
+stripGold() { stripInk "$1" "$2" '#e0a43b' 18%; }
 
 startApp() { # startApp <run>
     "$app" > "$scratch/app$1.log" 2>&1 &
@@ -189,6 +192,33 @@ if [ -n "$download" ]; then
     sox "$download" -n stat 2>&1 | awk '/Maximum amplitude/ { exit !($3 > 0.05) }' || fail "the download is silent"
 fi
 shot product-3-downloaded
+
+# A Downloads folder without room for the export: the download fails whole, the file already
+# there stays as it was, nothing is left beside it, and the strip says so.
+downloadIntoAFullFolder() {
+    local full=$scratch/full-downloads before
+    if [ "$(id -u)" -ne 0 ]; then echo "SKIP: a full Downloads folder: mounting one needs root"; return; fi
+    mkdir -p "$full"
+    if ! mount -t tmpfs -o size=256k quorlin-full "$full" 2> "$scratch/mount.log"; then
+        echo "SKIP: a full Downloads folder: no tmpfs could be mounted: $(cat "$scratch/mount.log")"; return
+    fi
+    fullMount=$full
+    head -c 200000 /dev/urandom > "$full/kept.wav"
+    before=$(md5sum < "$full/kept.wav")
+    mkdir -p "$HOME/.config"
+    echo "XDG_DOWNLOAD_DIR=\"$full\"" > "$HOME/.config/user-dirs.dirs"
+    clickOn "document.querySelector('button[aria-label=Download]')" || fail "no Download button"
+    waitFor 5 eval 'import -window root "$shoot"; [ "$(stripInk "$shoot" "$scratch/strip-full.png" "#e5654b" 10%)" -gt 200 ]' \
+        || fail "the strip does not say that the download into a full folder failed"
+    echo "full Downloads folder: the strip's failure text $(stripInk "$shoot" "$scratch/strip-full.png" "#e5654b" 10%) px wide"
+    cp "$scratch/strip-full.png" "$out/product-3-full-disk-strip.png"
+    shot product-3-full-disk
+    [ "$(ls -A "$full")" = kept.wav ] || fail "the failed download left files in the full folder: $(ls -lA "$full" | tail -n +2)"
+    [ "$(md5sum < "$full/kept.wav")" = "$before" ] || fail "the file already in the full folder was changed"
+    rm "$HOME/.config/user-dirs.dirs"
+    umount "$full" && fullMount=""
+}
+downloadIntoAFullFolder
 
 # The page trims the encoder delay that this web view keeps in a decoded MP3 (23 ms at 48 kHz):
 # without that, every onset of the MP3's export would come that much later than the WAV's.

@@ -255,7 +255,7 @@ private:
                       const juce::File dropped (juce::URL::removeEscapeChars (uris[0].fromFirstOccurrenceOf ("file://", false, false)));
                       juce::MemoryBlock written;
                       expect (dropped.loadFileAsData (written) && written == bytes, "the dropped file is not the export: " + dropped.getFullPathName());
-                      expect (dropped.getParentDirectory() == HalyardEditor::dragFolder(), "the dropped file is not in the drag folder");
+                      expect (dropped.getParentDirectory() == ExportHandOff::dragFolder(), "the dropped file is not in the drag folder");
                       std::cout << "dropped: " << dropped.getFullPathName() << std::endl;
 
                       juce::Timer::callAfterDelay (1000, [this] { dropOntoTheEditor(); });
