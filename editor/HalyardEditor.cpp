@@ -1,5 +1,6 @@
 #include "editor/HalyardEditor.h"
 #include "editor/BridgeTrace.h"
+#include "editor/CatalogueProxy.h"
 #include "editor/UserFolders.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -11,6 +12,8 @@ HalyardEditor::HalyardEditor (HalyardProcessor& p)
       restoreSnapshot (p.getSourceSnapshot()),
       dragBar (*this)
 {
+    CatalogueProxy::checkConfiguredRoot();
+
     // Kept for every window and every run, so the page's local storage persists.
     const auto profileFolder = userFolders::dataHome()
                                    .getChildFile ("Ostwick")
@@ -18,7 +21,8 @@ HalyardEditor::HalyardEditor (HalyardProcessor& p)
 
     const auto options = WebBrowser::Options{}
                              .withNativeIntegrationEnabled (true)
-                             .withResourceProvider ([this] (const juce::String& url) { return provideResource (url); })
+                             .withAsyncResourceProvider ([this] (const juce::String& url, WebBrowser::ResourceAnswer answer)
+                                                         { provideResource (url, std::move (answer)); })
                              .withEventListener ("hyToNative", [this] (juce::var message)
                                                 {
                                                     bridgetrace::pageMessage (&processorRef, message);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/HalyardProcessor.h"
+#include "editor/CatalogueRequests.h"
 #include "editor/PageFileDrop.h"
 #include "platform/webview/WebBrowserComponent.h"
 
@@ -24,8 +25,9 @@ public:
     void fileDragExit (const juce::StringArray&) override;
     void filesDropped (const juce::StringArray& files, int, int) override;
 
-    /** Answers one request of the page below the provider root. */
-    std::optional<WebBrowser::Resource> provideResource (const juce::String& url);
+    /** Answers one request of the page below the provider root: at once, or for the
+        catalogue later, once its server has answered. */
+    void provideResource (const juce::String& url, WebBrowser::ResourceAnswer answer);
 
     /** Handles one "hyToNative" message of the page. */
     void handleNativeMessage (juce::var message);
@@ -75,8 +77,11 @@ private:
 
     void timerCallback() override;
 
+    std::optional<WebBrowser::Resource> provideLocalResource (const juce::String& path);
+
     HalyardProcessor& processorRef;
     SourceSnapshot restoreSnapshot;
+    CatalogueRequests catalogueRequests;
     std::unique_ptr<WebBrowser> webView;
     std::unique_ptr<PageFileDrop> fileDrop;
     std::unique_ptr<juce::FileChooser> fileChooser;
