@@ -131,7 +131,10 @@ private:
             if (stopping)
                 return;
 
-            changed.wait_until (guard, next);
+            if (next == Clock::time_point::max())
+                changed.wait (guard);
+            else
+                changed.wait_until (guard, next);
         }
     }
 
