@@ -21,7 +21,8 @@ trap cleanUp EXIT
 export HOME=$scratch/home TMPDIR=$scratch/tmp
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
 mkdir -p "$HOME/Downloads" "$TMPDIR"
-startDummyJack "$scratch/jackd.log" || { cat "$scratch/jackd.log"; echo "the dummy JACK server did not start"; exit 1; }
+# The figures need no sound: without a JACK server the app runs with no audio device.
+startDummyJack "$scratch/jackd.log" || { stopDummyJack; rm -f "$HOME/.asoundrc"; echo "no dummy JACK server: the app runs without a sound card"; }
 
 /usr/bin/python3 "$here/../tests/catalogue/server.py" --hostile --lifetime 900 --port-file "$scratch/port" > "$scratch/server.log" 2>&1 &
 serverPid=$!
@@ -31,5 +32,6 @@ port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0
 echo "cores: $(nproc), load average: $(cut -d ' ' -f 1-3 /proc/loadavg)"
 /usr/bin/python3 "$here/catalogue_stall.py" "$app" "$port" "http://127.0.0.1:$(cat "$scratch/port")/"
 status=$?
+echo "catalogue server: $(grep -c '^GET ' "$scratch/server.log") requests, $(grep -c '^client left' "$scratch/server.log") left by the app before the answer was whole"
 echo "load average after: $(cut -d ' ' -f 1-3 /proc/loadavg)"
 exit $status

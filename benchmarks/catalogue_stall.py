@@ -103,6 +103,9 @@ def main():
     process = subprocess.Popen([app], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         page = page_inspector.connect(port, 60)
+        if page is not None:
+            # A loaded machine answers slowly; a hung window would still show in the figures.
+            page.ws.sock.settimeout(300)
         if page is None or not page_inspector.wait_for(page, "document.readyState === 'complete' && !!window.__JUCE__", 60):
             print("FAIL: no inspectable page within 60 s", flush=True)
             return 1
