@@ -59,7 +59,14 @@ int main()
     fillCapture (processor);
     HalyardEditor editor (processor);
 
-    const auto answer = editor.provideResource ("/capture.wav?id=1");
+    const auto requestCapture = [&editor]
+    {
+        std::optional<HalyardEditor::WebBrowser::Resource> answer;
+        editor.provideResource ("/capture.wav?id=1", [&answer] (auto resource) { answer = std::move (resource); });
+        return answer;
+    };
+
+    const auto answer = requestCapture();
     if (! answer.has_value())
     {
         std::printf ("capture.wav: no resource\n");
@@ -78,7 +85,7 @@ int main()
 
     const auto captureWav = medianMs (runs, [&]
     {
-        const auto r = editor.provideResource ("/capture.wav?id=1");
+        const auto r = requestCapture();
         sink += r->data.size();
     });
 

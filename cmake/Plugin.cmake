@@ -23,6 +23,7 @@ target_sources(Quorlin PRIVATE
     editor/HalyardEditor.cpp
     editor/ResourceProvider.cpp
     editor/CatalogueProxy.cpp
+    editor/CatalogueRequests.cpp
     editor/CaptureWav.cpp
     editor/MessageDispatcher.cpp
     editor/CaptureStateEvent.cpp

@@ -1,6 +1,7 @@
 #include "editor/HalyardEditor.h"
 #include "editor/BridgeContract.h"
 #include "editor/BridgeTrace.h"
+#include "editor/CatalogueProxy.h"
 #include "editor/UserFolders.h"
 #include "platform/webview/EarlyHelper.h"
 
@@ -35,8 +36,11 @@ HalyardEditor::HalyardEditor (HalyardProcessor& p)
       exports ([this] (const juce::String& failure) { dragBar.showFailure (failure); }),
       dragBar (exports)
 {
+    CatalogueProxy::checkConfiguredRoot();
+
     const auto options = pageOptions()
-                             .withResourceProvider ([this] (const juce::String& url) { return provideResource (url); })
+                             .withAsyncResourceProvider ([this] (const juce::String& url, WebBrowser::ResourceAnswer answer)
+                                                         { provideResource (url, std::move (answer)); })
                              .withEventListener (bridge::event::toNative, [this] (juce::var message)
                                                 {
                                                     bridgetrace::pageMessage (&processorRef, message);

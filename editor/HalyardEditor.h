@@ -2,6 +2,7 @@
 
 #include "plugin/HalyardProcessor.h"
 #include "editor/ExportHandOff.h"
+#include "editor/CatalogueRequests.h"
 #include "editor/PageFileDrop.h"
 #include "editor/StandaloneWindowLimits.h"
 #include "platform/webview/WebBrowserComponent.h"
@@ -31,8 +32,9 @@ public:
         window then shows it sooner; what no window took ends with the result. */
     static std::unique_ptr<webview::EarlyHelper> startPageEarly();
 
-    /** Answers one request of the page below the provider root. */
-    std::optional<WebBrowser::Resource> provideResource (const juce::String& url);
+    /** Answers one request of the page below the provider root: at once, or for the
+        catalogue later, once its server has answered. */
+    void provideResource (const juce::String& url, WebBrowser::ResourceAnswer answer);
 
     /** Handles one bridge::event::toNative message of the page. */
     void handleNativeMessage (juce::var message);
@@ -77,9 +79,11 @@ private:
     void timerCallback() override;
 
     static constexpr int openingWidth = 1020, openingHeight = 810;
+    std::optional<WebBrowser::Resource> provideLocalResource (const juce::String& path);
 
     HalyardProcessor& processorRef;
     SourceSnapshot restoreSnapshot;
+    CatalogueRequests catalogueRequests;
     std::unique_ptr<WebBrowser> webView;
     std::unique_ptr<PageFileDrop> fileDrop;
     ExportHandOff exports;

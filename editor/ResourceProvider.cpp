@@ -52,7 +52,7 @@ std::optional<Resource> captureWav (const HalyardProcessor& p)
 }
 } // namespace
 
-std::optional<HalyardEditor::WebBrowser::Resource> HalyardEditor::provideResource (const juce::String& url)
+void HalyardEditor::provideResource (const juce::String& url, WebBrowser::ResourceAnswer answer)
 {
     const auto queryStart = url.indexOfChar ('?');
     auto path = queryStart < 0 ? url : url.substring (0, queryStart);
@@ -63,11 +63,16 @@ std::optional<HalyardEditor::WebBrowser::Resource> HalyardEditor::provideResourc
     if (path.isEmpty())
         path = bridge::resource::page;
 
+    if (path.startsWith (bridge::resource::catalogueFolder))
+        return catalogueRequests.start (CatalogueProxy(), path, query, std::move (answer));
+
+    answer (provideLocalResource (path));
+}
+
+std::optional<HalyardEditor::WebBrowser::Resource> HalyardEditor::provideLocalResource (const juce::String& path)
+{
     if (path.startsWith (PageFileDrop::folder))
         return fileDrop != nullptr ? fileDrop->provide (path) : std::nullopt;
-
-    if (path.startsWith (bridge::resource::catalogueFolder))
-        return CatalogueProxy().fetch (path, query);
 
     if (path == CatalogueProxy::rootResourcePath)
         return CatalogueProxy().rootResource();

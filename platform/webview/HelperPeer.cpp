@@ -177,8 +177,19 @@ void HelperPeer::embed()
 
 void HelperPeer::answerRequest (std::uint32_t requestId, const juce::String& address)
 {
-    auto resource = host.provideResource != nullptr ? host.provideResource (address) : std::nullopt;
+    if (host.provideResource == nullptr)
+        return sendAnswer (requestId, std::nullopt);
 
+    // The helper waits for each answer on its own, so one that comes later holds up no other.
+    host.provideResource (address, [self = juce::WeakReference<HelperPeer> (this), requestId] (std::optional<WebBrowserComponent::Resource> resource)
+    {
+        if (auto* peer = self.get())
+            peer->sendAnswer (requestId, std::move (resource));
+    });
+}
+
+void HelperPeer::sendAnswer (std::uint32_t requestId, std::optional<WebBrowserComponent::Resource> resource)
+{
     if (resource.has_value()
         && connection->send (frames::resourceAnswer, requestId, resource->mimeType.toStdString(), std::move (resource->data)))
         return;

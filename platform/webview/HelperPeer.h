@@ -36,6 +36,7 @@ private:
     void helperEnded();
     void embed();
     void answerRequest (std::uint32_t requestId, const juce::String& address);
+    void sendAnswer (std::uint32_t requestId, std::optional<WebBrowserComponent::Resource>);
     void navigate (const juce::String& url);
 
     WebBrowserComponent& owner;
@@ -52,6 +53,7 @@ private:
     bool showing = false;
     bool started = false;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (HelperPeer)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HelperPeer)
 };
 

@@ -21,6 +21,13 @@ Options Options::withResourceProvider (ResourceProvider provider, std::optional<
     return copy;
 }
 
+Options Options::withAsyncResourceProvider (AsyncResourceProvider provider) const
+{
+    auto copy = *this;
+    copy.asyncResourceProvider = std::move (provider);
+    return copy;
+}
+
 Options Options::withEventListener (const juce::Identifier& eventId, NativeEventListener listener) const
 {
     auto copy = *this;
@@ -60,11 +67,14 @@ WebBrowserComponent::ScopedPeerFactory::~ScopedPeerFactory()
 
 WebBrowserComponent::WebBrowserComponent (const Options& o) : options (o)
 {
-    PeerHost host { [this] (const juce::String& url) -> std::optional<Resource>
+    PeerHost host { [this] (const juce::String& url, ResourceAnswer answer)
                     {
-                        if (options.getResourceProvider())
-                            return options.getResourceProvider() (url);
-                        return std::nullopt;
+                        if (options.getAsyncResourceProvider())
+                            options.getAsyncResourceProvider() (url, std::move (answer));
+                        else if (options.getResourceProvider())
+                            answer (options.getResourceProvider() (url));
+                        else
+                            answer (std::nullopt);
                     },
                     [this] (const juce::String& json) { deliverPageMessage (json); } };
 

@@ -26,6 +26,14 @@ public:
     };
 
     using ResourceProvider = std::function<std::optional<Resource> (const juce::String&)>;
+
+    /** Answers one request: once, on the message thread, now or later. Does nothing once
+        the view that asked is gone. */
+    using ResourceAnswer = std::function<void (std::optional<Resource>)>;
+
+    /** A provider for answers that take a while (a network fetch): it hands the request on
+        and answers it later, so the view's other requests and the window go on meanwhile. */
+    using AsyncResourceProvider = std::function<void (const juce::String&, ResourceAnswer)>;
     using NativeEventListener = std::function<void (juce::var)>;
 
     class Options
@@ -34,6 +42,8 @@ public:
         [[nodiscard]] Options withNativeIntegrationEnabled (bool enabled = true) const;
         [[nodiscard]] Options withResourceProvider (ResourceProvider provider,
                                                     std::optional<juce::String> allowedOrigin = std::nullopt) const;
+        /** Takes the place of the resource provider: every request goes to this one. */
+        [[nodiscard]] Options withAsyncResourceProvider (AsyncResourceProvider provider) const;
         [[nodiscard]] Options withEventListener (const juce::Identifier& eventId, NativeEventListener listener) const;
         [[nodiscard]] Options withUserDataFolder (const juce::File& folder) const;
         /** Where a kept profile's disk cache goes; without it, inside the profile. */
@@ -41,6 +51,7 @@ public:
 
         bool getNativeIntegrationsEnabled() const { return nativeIntegrationEnabled; }
         const ResourceProvider& getResourceProvider() const { return resourceProvider; }
+        const AsyncResourceProvider& getAsyncResourceProvider() const { return asyncResourceProvider; }
         const std::vector<std::pair<juce::Identifier, NativeEventListener>>& getEventListeners() const { return eventListeners; }
         const juce::File& getUserDataFolder() const { return userDataFolder; }
         const juce::File& getCacheFolder() const { return cacheFolder; }
@@ -48,6 +59,7 @@ public:
     private:
         bool nativeIntegrationEnabled = false;
         ResourceProvider resourceProvider;
+        AsyncResourceProvider asyncResourceProvider;
         std::optional<juce::String> allowedOrigin;
         std::vector<std::pair<juce::Identifier, NativeEventListener>> eventListeners;
         juce::File userDataFolder;
@@ -70,7 +82,7 @@ public:
     /** Callbacks a peer uses to reach the component's provider and listeners. */
     struct PeerHost
     {
-        std::function<std::optional<Resource> (const juce::String&)> provideResource;
+        AsyncResourceProvider provideResource;
         std::function<void (const juce::String& messageJson)> deliverMessage;
     };
 

@@ -12,8 +12,15 @@ request line and, after a tab, the client's user agent.
 The first line printed is "listening <root address>"; --port-file also receives the port.
 The server stops by itself after --lifetime seconds.
 
+With --hostile it also misbehaves on purpose, to try the program against a bad server:
+  GET /hostile/trickle?rate=R&bytes=N  announces N bytes (default 100,000) and sends R a
+                                       second (default 200), for at most 10 minutes
+  GET /hostile/flood?bytes=N           N bytes as fast as the client reads (at most 2 GiB)
+  GET /hostile/redirect?to=ADDRESS     a 302 redirect to any address (another port, ftp:)
+  GET /private/admin                   stands for a local service that no redirect may reach
+
   python3 tests/catalogue/server.py [--list-shape array|object] [--port-file FILE]
-                                    [--lifetime SECONDS] [--assets DIR]
+                                    [--lifetime SECONDS] [--assets DIR] [--hostile]
 """
 import argparse
 import array
@@ -24,6 +31,7 @@ import pathlib
 import re
 import sys
 import threading
+import time
 import urllib.parse
 import wave
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
@@ -165,7 +173,11 @@ def artwork_svg(name):
     ).encode()
 
 
-def make_handler(catalogue, list_shape):
+HOSTILE_MAX_BYTES = 2 << 30
+HOSTILE_MAX_SECONDS = 600
+
+
+def make_handler(catalogue, list_shape, hostile=False):
     class Handler(BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
 
@@ -174,8 +186,10 @@ def make_handler(catalogue, list_shape):
 
         def do_GET(self):
             print(f"GET {self.path}\t{self.headers.get('User-Agent', '')}", flush=True)
-            raw_path = self.path.split("?", 1)[0]
+            raw_path, _, raw_query = self.path.partition("?")
             parts = [urllib.parse.unquote(p) for p in raw_path.split("/")[1:]]
+            if hostile and parts[:1] in (["hostile"], ["private"]):
+                return self.misbehave(parts, urllib.parse.parse_qs(raw_query))
             if parts == ["releases"]:
                 releases = catalogue.releases
                 body = releases if list_shape == "array" else {"releases": releases, "total": len(releases)}
@@ -189,6 +203,47 @@ def make_handler(catalogue, list_shape):
             if len(parts) == 2 and parts[0] == "artwork" and re.fullmatch(r"[a-z0-9-]+\.svg", parts[1]):
                 return self.send(200, "image/svg+xml", artwork_svg(parts[1][:-4]))
             self.send(404, "application/json", b'{"error":"not found"}')
+
+        def misbehave(self, parts, query):
+            number = lambda name, default: min(int(query.get(name, [default])[0]), HOSTILE_MAX_BYTES)
+            try:
+                if parts == ["hostile", "trickle"]:
+                    total, rate = number("bytes", 100000), max(10, number("rate", 200))
+                    self.head(200, "application/json", total)
+                    until = time.monotonic() + HOSTILE_MAX_SECONDS
+                    sent = 0
+                    while sent < total and time.monotonic() < until:
+                        piece = min(total - sent, rate // 10)
+                        self.wfile.write(b" " * piece)
+                        self.wfile.flush()
+                        sent += piece
+                        time.sleep(0.1)
+                    return None
+                if parts == ["hostile", "flood"]:
+                    total = number("bytes", 1 << 30)
+                    self.head(200, "application/json", total)
+                    block = b"0" * (1 << 20)
+                    for offset in range(0, total, len(block)):
+                        self.wfile.write(block[: min(len(block), total - offset)])
+                    return None
+            except (BrokenPipeError, ConnectionResetError):
+                print(f"client left {self.path}", flush=True)
+                return None
+            if parts == ["hostile", "redirect"] and "to" in query:
+                self.send_response(302)
+                self.send_header("Location", query["to"][0])
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return None
+            if parts == ["private", "admin"]:
+                return self.send(200, "text/plain", b"private: no redirect may lead here")
+            return self.send(404, "application/json", b'{"error":"not found"}')
+
+        def head(self, status, mime, length):
+            self.send_response(status)
+            self.send_header("Content-Type", mime)
+            self.send_header("Content-Length", str(length))
+            self.end_headers()
 
         def send(self, status, mime, body):
             self.send_response(status)
@@ -207,13 +262,14 @@ def main():
     parser.add_argument("--port-file")
     parser.add_argument("--lifetime", type=float, default=900.0)
     parser.add_argument("--assets", default=str(REPO / "assets"))
+    parser.add_argument("--hostile", action="store_true")
     args = parser.parse_args()
 
     server = ThreadingHTTPServer(("127.0.0.1", 0), None)
     server.daemon_threads = True
     port = server.server_address[1]
     root = f"http://127.0.0.1:{port}/"
-    server.RequestHandlerClass = make_handler(Catalogue(args.assets, root), args.list_shape)
+    server.RequestHandlerClass = make_handler(Catalogue(args.assets, root), args.list_shape, args.hostile)
     if args.port_file:
         pathlib.Path(args.port_file).write_text(f"{port}\n")
     print(f"listening {root}", flush=True)

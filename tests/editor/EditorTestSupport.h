@@ -3,6 +3,7 @@
 #include "editor/HalyardEditor.h"
 #include "editor/DesktopActions.h"
 #include "tests/plugin/ProcessorTestSupport.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -141,10 +142,14 @@ namespace quorlin::test
             HalyardEditorProbe::webView (*editor).deliverPageMessage (R"({"eventId":"hyToNative","payload":)" + payloadJson + "}");
         }
 
-        /** Asks the web view's resource provider for a path, as the page's fetch does. */
+        /** Asks the web view's resource provider for a path, as the page's fetch does, and runs
+            the message loop until the answer comes (a catalogue answer comes later). */
         std::optional<webview::WebBrowserComponent::Resource> request (const juce::String& url) const
         {
-            return pageHost.provideResource (url);
+            std::optional<std::optional<webview::WebBrowserComponent::Resource>> answer;
+            pageHost.provideResource (url, [&answer] (auto resource) { answer = std::move (resource); });
+            pumpUntil ([&answer] { return answer.has_value(); }, 120000);
+            return answer.value_or (std::nullopt);
         }
 
         void tick() { HalyardEditorProbe::tick (*editor); }

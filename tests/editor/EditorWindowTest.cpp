@@ -42,7 +42,7 @@ TEST (EditorWindow, BuildsItsWebViewWithTheBridgeTheProviderAndAKeptProfile)
     ASSERT_TRUE (rig.options.has_value());
 
     EXPECT_TRUE (rig.options->getNativeIntegrationsEnabled());
-    EXPECT_TRUE (rig.options->getResourceProvider() != nullptr);
+    EXPECT_TRUE (rig.options->getAsyncResourceProvider() != nullptr);
 
     ASSERT_EQ (rig.options->getEventListeners().size(), 1u);
     EXPECT_EQ (rig.options->getEventListeners()[0].first.toString(), "hyToNative");

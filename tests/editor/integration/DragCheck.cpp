@@ -99,17 +99,17 @@ private:
                                                                        WebBrowserComponent::PeerHost host)
         {
             WebBrowserComponent::PeerHost watched {
-                [provide = host.provideResource] (const juce::String& url) -> std::optional<WebBrowserComponent::Resource>
+                [provide = host.provideResource] (const juce::String& url, WebBrowserComponent::ResourceAnswer answer)
                 {
                     const auto path = url.upToFirstOccurrenceOf ("?", false, false);
 
                     if (path == "/")
-                        return WebBrowserComponent::Resource { toBytes (pageHtml), "text/html" };
+                        return answer (WebBrowserComponent::Resource { toBytes (pageHtml), "text/html" });
 
                     if (path == "/dragcheck.js")
-                        return WebBrowserComponent::Resource { toBytes (pageScript), "text/javascript" };
+                        return answer (WebBrowserComponent::Resource { toBytes (pageScript), "text/javascript" });
 
-                    return provide (url);
+                    provide (url, std::move (answer));
                 },
                 [this, deliver = host.deliverMessage] (const juce::String& json)
                 {

@@ -477,12 +477,12 @@ private:
                                                                      WebBrowserComponent::PeerHost host)
         {
             WebBrowserComponent::PeerHost timed {
-                [this, provide = host.provideResource] (const juce::String& url)
+                [this, provide = host.provideResource] (const juce::String& url, WebBrowserComponent::ResourceAnswer answer)
                 {
                     if (firstRequest == 0)
                         firstRequest = nowMs();
 
-                    return provide (url);
+                    provide (url, std::move (answer));
                 },
                 [this, deliver = host.deliverMessage] (const juce::String& json)
                 {
