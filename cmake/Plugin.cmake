@@ -21,23 +21,23 @@ target_sources(Quorlin PRIVATE
     plugin/HalyardSourceRecord.cpp
     plugin/StateStreamReader.cpp
     editor/HalyardEditor.cpp
-    editor/ResourceProvider.cpp
+    editor/HalyardEditorResources.cpp
     editor/CatalogueProxy.cpp
     editor/CatalogueRequests.cpp
     editor/CaptureWav.cpp
-    editor/MessageDispatcher.cpp
-    editor/CaptureStateEvent.cpp
+    editor/HalyardEditorMessages.cpp
+    editor/HalyardEditorCaptureState.cpp
     editor/ExportHandOff.cpp
     editor/AtomicFileWrite.cpp
-    editor/DragBar.cpp
+    editor/HalyardEditorDragBar.cpp
     editor/DesktopActions.cpp
     editor/BridgeTrace.cpp
     editor/Base64Text.cpp
-    editor/UserFolders.cpp
-    editor/DragSelection.cpp
+    platform/xdg/UserFolders.cpp
+    platform/x11/DragSelection.cpp
     editor/PageFileDrop.cpp
     editor/StandaloneWindowLimits.cpp
-    editor/WindowSizeHints.cpp
+    platform/x11/WindowSizeHints.cpp
     platform/webview/WebBrowserComponent.cpp)
 
 target_include_directories(Quorlin PUBLIC "${CMAKE_SOURCE_DIR}")

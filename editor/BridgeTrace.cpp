@@ -3,16 +3,17 @@
 
 namespace
 {
-juce::File traceFile()
+juce::File traceFileFromEnvironment()
 {
     const auto path = juce::SystemStats::getEnvironmentVariable ("QUORLIN_BRIDGE_TRACE", {});
     return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
+} // namespace
 
-void append (const void* instance, const juce::StringArray& fields)
+BridgeTrace::BridgeTrace() : file (traceFileFromEnvironment()) {}
+
+void BridgeTrace::append (const void* instance, const juce::StringArray& fields) const
 {
-    const auto file = traceFile();
-
     if (file == juce::File())
         return;
 
@@ -21,9 +22,8 @@ void append (const void* instance, const juce::StringArray& fields)
                       + fields.joinIntoString ("\t") + "\n";
     file.appendText (line, false, false, "\n");
 }
-} // namespace
 
-void bridgetrace::pageMessage (const void* instance, const juce::var& message)
+void BridgeTrace::pageMessage (const void* instance, const juce::var& message) const
 {
     const auto type = message.getProperty ("type", {}).toString();
 
@@ -35,7 +35,7 @@ void bridgetrace::pageMessage (const void* instance, const juce::var& message)
         append (instance, { type });
 }
 
-void bridgetrace::captureServed (const void* instance, const std::vector<std::byte>& wav, double milliseconds)
+void BridgeTrace::captureServed (const void* instance, const std::vector<std::byte>& wav, double milliseconds) const
 {
     if (wav.size() < 44)
         return;

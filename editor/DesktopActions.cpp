@@ -1,5 +1,5 @@
 #include "editor/DesktopActions.h"
-#include "editor/DragSelection.h"
+#include "platform/x11/DragSelection.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

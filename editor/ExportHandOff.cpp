@@ -2,7 +2,7 @@
 #include "editor/AtomicFileWrite.h"
 #include "editor/Base64Text.h"
 #include "editor/DesktopActions.h"
-#include "editor/UserFolders.h"
+#include "platform/xdg/UserFolders.h"
 
 #include <cerrno>
 

@@ -2,7 +2,7 @@
 #include "editor/BridgeContract.h"
 #include "editor/BridgeTrace.h"
 #include "editor/CatalogueProxy.h"
-#include "editor/UserFolders.h"
+#include "platform/xdg/UserFolders.h"
 #include "platform/webview/EarlyHelper.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -43,7 +43,7 @@ HalyardEditor::HalyardEditor (HalyardProcessor& p)
                                                          { provideResource (url, std::move (answer)); })
                              .withEventListener (bridge::event::toNative, [this] (juce::var message)
                                                 {
-                                                    bridgetrace::pageMessage (&processorRef, message);
+                                                    trace.pageMessage (&processorRef, message);
                                                     handleNativeMessage (std::move (message));
                                                 });
 

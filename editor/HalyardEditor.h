@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/HalyardProcessor.h"
+#include "editor/BridgeTrace.h"
 #include "editor/ExportHandOff.h"
 #include "editor/CatalogueRequests.h"
 #include "editor/PageFileDrop.h"
@@ -83,6 +84,7 @@ private:
 
     HalyardProcessor& processorRef;
     SourceSnapshot restoreSnapshot;
+    const BridgeTrace trace;
     CatalogueRequests catalogueRequests;
     std::unique_ptr<WebBrowser> webView;
     std::unique_ptr<PageFileDrop> fileDrop;

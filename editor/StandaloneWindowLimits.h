@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/WindowSizeHints.h"
+#include "platform/x11/WindowSizeHints.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

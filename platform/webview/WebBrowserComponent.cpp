@@ -13,11 +13,10 @@ Options Options::withNativeIntegrationEnabled (bool enabled) const
     return copy;
 }
 
-Options Options::withResourceProvider (ResourceProvider provider, std::optional<juce::String> origin) const
+Options Options::withResourceProvider (ResourceProvider provider) const
 {
     auto copy = *this;
     copy.resourceProvider = std::move (provider);
-    copy.allowedOrigin = std::move (origin);
     return copy;
 }
 

@@ -40,8 +40,7 @@ public:
     {
     public:
         [[nodiscard]] Options withNativeIntegrationEnabled (bool enabled = true) const;
-        [[nodiscard]] Options withResourceProvider (ResourceProvider provider,
-                                                    std::optional<juce::String> allowedOrigin = std::nullopt) const;
+        [[nodiscard]] Options withResourceProvider (ResourceProvider provider) const;
         /** Takes the place of the resource provider: every request goes to this one. */
         [[nodiscard]] Options withAsyncResourceProvider (AsyncResourceProvider provider) const;
         [[nodiscard]] Options withEventListener (const juce::Identifier& eventId, NativeEventListener listener) const;
@@ -60,7 +59,6 @@ public:
         bool nativeIntegrationEnabled = false;
         ResourceProvider resourceProvider;
         AsyncResourceProvider asyncResourceProvider;
-        std::optional<juce::String> allowedOrigin;
         std::vector<std::pair<juce::Identifier, NativeEventListener>> eventListeners;
         juce::File userDataFolder;
         juce::File cacheFolder;

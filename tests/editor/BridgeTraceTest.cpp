@@ -39,20 +39,20 @@ TEST (BridgeTrace, WritesALinePerMessageAndCaptureOnlyWhenAsked)
 
     {
         const ScopedTraceFile off ({});
-        bridgetrace::pageMessage (&instance, message ({ { "type", "startCapture" } }));
+        BridgeTrace().pageMessage (&instance, message ({ { "type", "startCapture" } }));
     }
     {
         const ScopedTraceFile relative ("trace.txt");
-        bridgetrace::pageMessage (&instance, message ({ { "type", "startCapture" } }));
+        BridgeTrace().pageMessage (&instance, message ({ { "type", "startCapture" } }));
         EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("trace.txt").exists());
     }
     {
         const ScopedTraceFile on (file.getFile().getFullPathName());
-        bridgetrace::pageMessage (&instance, message ({ { "type", "stopCapture" } }));
-        bridgetrace::pageMessage (&instance, message ({ { "type", "exportState" }, { "filename", "Loop - Run.wav" }, { "base64", "UklGRg==" } }));
-        bridgetrace::pageMessage (&instance, juce::var (3));
+        BridgeTrace().pageMessage (&instance, message ({ { "type", "stopCapture" } }));
+        BridgeTrace().pageMessage (&instance, message ({ { "type", "exportState" }, { "filename", "Loop - Run.wav" }, { "base64", "UklGRg==" } }));
+        BridgeTrace().pageMessage (&instance, juce::var (3));
         const auto wav = makeWav16 ({ std::vector<float> (66150), std::vector<float> (66150) }, 44100.0);
-        bridgetrace::captureServed (&instance, wav, 12.5);
+        BridgeTrace().captureServed (&instance, wav, 12.5);
     }
 
     juce::StringArray lines;

@@ -1,4 +1,4 @@
-#include "editor/UserFolders.h"
+#include "platform/xdg/UserFolders.h"
 
 #include <cerrno>
 #include <optional>

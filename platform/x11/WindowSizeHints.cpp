@@ -1,4 +1,4 @@
-#include "editor/WindowSizeHints.h"
+#include "platform/x11/WindowSizeHints.h"
 
 #include <juce_events/juce_events.h>
 

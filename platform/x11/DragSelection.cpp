@@ -1,5 +1,5 @@
 // Kept apart from the framework's headers: Xlib's macros clash with its names.
-#include "editor/DragSelection.h"
+#include "platform/x11/DragSelection.h"
 
 #include <X11/Xlib.h>
 

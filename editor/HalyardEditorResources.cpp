@@ -83,7 +83,7 @@ std::optional<HalyardEditor::WebBrowser::Resource> HalyardEditor::provideLocalRe
         auto answer = captureWav (processorRef);
 
         if (answer.has_value())
-            bridgetrace::captureServed (&processorRef, answer->data, juce::Time::getMillisecondCounterHiRes() - started);
+            trace.captureServed (&processorRef, answer->data, juce::Time::getMillisecondCounterHiRes() - started);
 
         return answer;
     }
