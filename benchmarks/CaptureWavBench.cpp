@@ -51,7 +51,8 @@ int main()
 {
     juce::ScopedJuceInitialiser_GUI gui;
     const HalyardEditor::WebBrowser::ScopedPeerFactory noPage {
-        [] (auto&, auto&, auto) { return std::unique_ptr<HalyardEditor::WebBrowser::Peer>(); }
+        [] (auto&, auto&, auto)
+        { return std::unique_ptr<HalyardEditor::WebBrowser::Peer>(); }
     };
 
     HalyardProcessor processor;
@@ -62,7 +63,8 @@ int main()
     const auto requestCapture = [&editor]
     {
         std::optional<HalyardEditor::WebBrowser::Resource> answer;
-        editor.provideResource ("/capture.wav?id=1", [&answer] (auto resource) { answer = std::move (resource); });
+        editor.provideResource ("/capture.wav?id=1", [&answer] (auto resource)
+                                { answer = std::move (resource); });
         return answer;
     };
 
@@ -78,25 +80,22 @@ int main()
     size_t sink = 0;
 
     const auto plainCopy = medianMs (runs, [&]
-    {
+                                     {
         const std::vector<std::byte> copy (bytes.begin(), bytes.end());
-        sink += (size_t) copy[copy.size() / 2];
-    });
+        sink += (size_t) copy[copy.size() / 2]; });
 
     const auto captureWav = medianMs (runs, [&]
-    {
+                                      {
         const auto r = requestCapture();
-        sink += r->data.size();
-    });
+        sink += r->data.size(); });
 
     // The answer as it was made before: a fresh copy of the capture first, then the file from it.
     const auto viaCopy = medianMs (runs, [&]
-    {
+                                   {
         std::vector<std::vector<float>> channels;
         double rate = 0.0;
         processor.getCaptureCopy (channels, rate);
-        sink += makeWav16 (channels, rate).size();
-    });
+        sink += makeWav16 (channels, rate).size(); });
 
     std::printf ("capture.wav for 60 s stereo at 48 kHz: %zu bytes\n", bytes.size());
     std::printf ("  plain copy of the bytes                 %8.2f ms\n", plainCopy);

@@ -43,10 +43,13 @@ int main (int argc, char** argv)
     {
         std::vector<char> bytes (size);
         std::mt19937 random (7);
-        std::generate (bytes.begin(), bytes.end(), [&random] { return (char) random(); });
+        std::generate (bytes.begin(), bytes.end(), [&random]
+                       { return (char) random(); });
 
-        const auto framework = medianMs (runs, [&] { allWritten &= target.replaceWithData (bytes.data(), bytes.size()); });
-        const auto whole = medianMs (runs, [&] { allWritten &= ! writeFileAtomically (target, bytes.data(), bytes.size()); });
+        const auto framework = medianMs (runs, [&]
+                                         { allWritten &= target.replaceWithData (bytes.data(), bytes.size()); });
+        const auto whole = medianMs (runs, [&]
+                                     { allWritten &= ! writeFileAtomically (target, bytes.data(), bytes.size()); });
 
         std::printf ("%zu bytes into %s\n", size, folder.getFullPathName().toRawUTF8());
         std::printf ("  replaceWithData (unchecked, no flush)   %8.2f ms\n", framework);

@@ -12,45 +12,45 @@
 
 namespace
 {
-    using Clock = std::chrono::steady_clock;
-    constexpr double rate = 48000.0;
-    constexpr int rounds = 9;
+using Clock = std::chrono::steady_clock;
+constexpr double rate = 48000.0;
+constexpr int rounds = 9;
 
-    double median (std::vector<double> values)
-    {
-        std::sort (values.begin(), values.end());
-        return values[values.size() / 2];
-    }
-
-    /** Nanoseconds per block for copying one capture's worth of blocks with memcpy. */
-    double timeMemcpy (const juce::AudioBuffer<float>& block, std::vector<std::vector<float>>& destination)
-    {
-        const auto n = (size_t) block.getNumSamples();
-        const auto capacity = destination[0].size();
-        const auto blocks = capacity / n;
-        const auto start = Clock::now();
-
-        for (size_t b = 0, pos = 0; b < blocks; ++b, pos += n)
-            for (int c = 0; c < block.getNumChannels(); ++c)
-                std::memcpy (destination[(size_t) c].data() + pos, block.getReadPointer (c), n * sizeof (float));
-
-        return std::chrono::duration<double, std::nano> (Clock::now() - start).count() / (double) blocks;
-    }
-
-    /** Nanoseconds per block for processBlock over one capture's worth of blocks. */
-    double timeProcessor (HalyardProcessor& processor, juce::AudioBuffer<float>& block)
-    {
-        const auto blocks = HalyardProcessor::captureCapacityFor (rate) / (size_t) block.getNumSamples();
-        juce::MidiBuffer midi;
-        processor.startCapture();
-        const auto start = Clock::now();
-
-        for (size_t b = 0; b < blocks; ++b)
-            processor.processBlock (block, midi);
-
-        return std::chrono::duration<double, std::nano> (Clock::now() - start).count() / (double) blocks;
-    }
+double median (std::vector<double> values)
+{
+    std::sort (values.begin(), values.end());
+    return values[values.size() / 2];
 }
+
+/** Nanoseconds per block for copying one capture's worth of blocks with memcpy. */
+double timeMemcpy (const juce::AudioBuffer<float>& block, std::vector<std::vector<float>>& destination)
+{
+    const auto n = (size_t) block.getNumSamples();
+    const auto capacity = destination[0].size();
+    const auto blocks = capacity / n;
+    const auto start = Clock::now();
+
+    for (size_t b = 0, pos = 0; b < blocks; ++b, pos += n)
+        for (int c = 0; c < block.getNumChannels(); ++c)
+            std::memcpy (destination[(size_t) c].data() + pos, block.getReadPointer (c), n * sizeof (float));
+
+    return std::chrono::duration<double, std::nano> (Clock::now() - start).count() / (double) blocks;
+}
+
+/** Nanoseconds per block for processBlock over one capture's worth of blocks. */
+double timeProcessor (HalyardProcessor& processor, juce::AudioBuffer<float>& block)
+{
+    const auto blocks = HalyardProcessor::captureCapacityFor (rate) / (size_t) block.getNumSamples();
+    juce::MidiBuffer midi;
+    processor.startCapture();
+    const auto start = Clock::now();
+
+    for (size_t b = 0; b < blocks; ++b)
+        processor.processBlock (block, midi);
+
+    return std::chrono::duration<double, std::nano> (Clock::now() - start).count() / (double) blocks;
+}
+} // namespace
 
 int main()
 {

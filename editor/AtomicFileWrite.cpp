@@ -73,7 +73,9 @@ public:
         if (::fsync (descriptor) != 0)
             return lastError();
 
-        struct stat written {};
+        struct stat written
+        {
+        };
 
         if (::fstat (descriptor, &written) != 0)
             return lastError();
@@ -82,7 +84,9 @@ public:
             return std::make_error_code (std::errc::io_error);
 
         // A file the user replaces keeps who may read it.
-        struct stat existing {};
+        struct stat existing
+        {
+        };
 
         if (::stat (target.getFullPathName().toRawUTF8(), &existing) == 0 && S_ISREG (existing.st_mode)
             && ::fchmod (descriptor, existing.st_mode & 0777) != 0)

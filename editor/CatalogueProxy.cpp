@@ -223,7 +223,8 @@ std::optional<CatalogueProxy::Resource> CatalogueProxy::fetch (const juce::Strin
         juce::WebInputStream stream (url, false);
         stream.withConnectionTimeout (timeoutMs).withNumRedirectsToFollow (0);
 
-        const juce::ScopeGuard detach { [&cancellation] { cancellation.attach (nullptr); } };
+        const juce::ScopeGuard detach { [&cancellation]
+                                        { cancellation.attach (nullptr); } };
 
         if (! cancellation.attach (&stream) || ! stream.connect (nullptr) || stream.isError())
             return std::nullopt;

@@ -36,7 +36,8 @@ using Flight = CatalogueRequests::Flight;
 class CatalogueWorkers : public juce::DeletedAtShutdown
 {
 public:
-    CatalogueWorkers() : deadlines ([this] { cancelAtDeadlines(); }) {}
+    CatalogueWorkers() : deadlines ([this]
+                                    { cancelAtDeadlines(); }) {}
 
     ~CatalogueWorkers() override
     {
@@ -59,10 +60,9 @@ public:
         watch (flight, Clock::now() + std::chrono::milliseconds (proxy.getDeadlineMs()));
 
         pool.addJob ([flight, proxy, path, query]
-        {
+                     {
             auto result = proxy.fetch (path, query, flight->cancellation);
-            juce::MessageManager::callAsync ([flight, result = std::move (result)]() mutable { flight->deliver (std::move (result)); });
-        });
+            juce::MessageManager::callAsync ([flight, result = std::move (result)]() mutable { flight->deliver (std::move (result)); }); });
     }
 
     /** Cancels a fetch from the deadline thread: a cancel may wait for the stream's own lock. */
@@ -177,5 +177,7 @@ void CatalogueRequests::start (const CatalogueProxy& proxy, const juce::String& 
 
 void CatalogueRequests::finished (const Flight* flight)
 {
-    flights.erase (std::remove_if (flights.begin(), flights.end(), [flight] (const auto& f) { return f.get() == flight; }), flights.end());
+    flights.erase (std::remove_if (flights.begin(), flights.end(), [flight] (const auto& f)
+                                   { return f.get() == flight; }),
+                   flights.end());
 }

@@ -15,7 +15,8 @@ struct DesktopActions
     /** Builds the chooser, launches it without waiting and hands it back to its keeper;
         destroying the chooser takes its pending result with it. */
     std::function<std::unique_ptr<juce::FileChooser> (const juce::String& title, const juce::File& proposed,
-                                                      const juce::String& pattern, int flags, SaveDialogResult)> openSaveDialog;
+                                                      const juce::String& pattern, int flags, SaveDialogResult)>
+        openSaveDialog;
 
     std::function<void (const juce::String& address)> openInBrowser;
 

@@ -101,7 +101,8 @@ void ExportHandOff::saveExportWithChooser()
     fileChooser = DesktopActions::current().openSaveDialog (
         "Save groove", proposed, pattern,
         juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-        [this, base64 = exportBase64] (const juce::File& chosen) { saveDialogResult (chosen, base64); });
+        [this, base64 = exportBase64] (const juce::File& chosen)
+        { saveDialogResult (chosen, base64); });
 }
 
 void ExportHandOff::saveDialogResult (const juce::File& chosen, const juce::String& base64)

@@ -17,7 +17,7 @@ HalyardEditor::WebBrowser::Options pageOptions()
     // engine only caches goes with the desktop's other caches.
     const auto ownFolder = juce::String ("Ostwick/") + juce::String (JucePlugin_Name).removeCharacters (" .");
 
-    return HalyardEditor::WebBrowser::Options{}
+    return HalyardEditor::WebBrowser::Options {}
         .withNativeIntegrationEnabled (true)
         .withUserDataFolder (userFolders::dataHome().getChildFile (ownFolder))
         .withCacheFolder (userFolders::cacheHome().getChildFile (ownFolder));
@@ -33,7 +33,8 @@ HalyardEditor::HalyardEditor (HalyardProcessor& p)
     : AudioProcessorEditor (p),
       processorRef (p),
       restoreSnapshot (p.getSourceSnapshot()),
-      exports ([this] (const juce::String& failure) { dragBar.showFailure (failure); }),
+      exports ([this] (const juce::String& failure)
+               { dragBar.showFailure (failure); }),
       dragBar (exports)
 {
     CatalogueProxy::checkConfiguredRoot();
@@ -42,10 +43,9 @@ HalyardEditor::HalyardEditor (HalyardProcessor& p)
                              .withAsyncResourceProvider ([this] (const juce::String& url, WebBrowser::ResourceAnswer answer)
                                                          { provideResource (url, std::move (answer)); })
                              .withEventListener (bridge::event::toNative, [this] (juce::var message)
-                                                {
+                                                 {
                                                     trace.pageMessage (&processorRef, message);
-                                                    handleNativeMessage (std::move (message));
-                                                });
+                                                    handleNativeMessage (std::move (message)); });
 
     webView = std::make_unique<WebBrowser> (options);
     fileDrop = std::make_unique<PageFileDrop> (*webView);
@@ -84,8 +84,7 @@ void HalyardEditor::parentHierarchyChanged()
         juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<HalyardEditor> (this)]
                                          {
                                              if (editor != nullptr)
-                                                 editor->setSize (openingWidth, openingHeight);
-                                         });
+                                                 editor->setSize (openingWidth, openingHeight); });
 }
 
 void HalyardEditor::fileDragEnter (const juce::StringArray&, int, int)

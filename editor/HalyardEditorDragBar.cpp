@@ -57,17 +57,20 @@ void HalyardEditor::DragBar::paint (juce::Graphics& g)
     if (lit)
         g.fillAll (hoverWash);
 
-    g.setColour (gold.withAlpha (! ready ? 0.12f : lit ? 0.7f : 0.35f));
+    g.setColour (gold.withAlpha (! ready ? 0.12f : lit ? 0.7f
+                                                       : 0.35f));
     g.drawRect (0, 0, w, h, 1);
 
-    g.setColour (gold.withAlpha (! ready ? 0.18f : lit ? 0.9f : 0.55f));
+    g.setColour (gold.withAlpha (! ready ? 0.18f : lit ? 0.9f
+                                                       : 0.55f));
     const auto c = h / 2;
 
     for (const auto x : { 14, 20 })
         for (const auto y : { c - 7, c, c + 7 })
             g.fillEllipse ((float) x - 1.5f, (float) y - 1.5f, 3.0f, 3.0f);
 
-    g.setColour (failureText.isNotEmpty() ? failureRed : ready ? gold : idleText);
+    g.setColour (failureText.isNotEmpty() ? failureRed : ready ? gold
+                                                               : idleText);
     g.setFont (juce::Font (11.0f, juce::Font::plain));
 
     const auto readyText = juce::String (juce::CharPointer_UTF8 ("DRAG TO YOUR DAW \xe2\x80\x94 "))

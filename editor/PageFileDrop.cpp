@@ -6,8 +6,14 @@ namespace
 juce::String typeOf (const juce::File& file)
 {
     static constexpr std::pair<const char*, const char*> types[] {
-        { "wav", "audio/wav" },   { "aif", "audio/aiff" }, { "aiff", "audio/aiff" }, { "mp3", "audio/mpeg" },
-        { "m4a", "audio/mp4" },   { "flac", "audio/flac" }, { "ogg", "audio/ogg" },  { "mid", "audio/midi" },
+        { "wav", "audio/wav" },
+        { "aif", "audio/aiff" },
+        { "aiff", "audio/aiff" },
+        { "mp3", "audio/mpeg" },
+        { "m4a", "audio/mp4" },
+        { "flac", "audio/flac" },
+        { "ogg", "audio/ogg" },
+        { "mid", "audio/midi" },
         { "midi", "audio/midi" },
     };
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstddef>
 
-#if defined (__SSE2__)
- #include <emmintrin.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 /** Copies the samples and returns their largest absolute value, at least 0, in one pass over
@@ -14,7 +14,7 @@ inline float copyAndFindPeak (float* destination, const float* samples, std::siz
     float peak = 0.0f;
     std::size_t i = 0;
 
-   #if defined (__SSE2__)
+#if defined(__SSE2__)
     const auto magnitudeBits = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
     auto low = _mm_setzero_ps();
     auto high = _mm_setzero_ps();
@@ -35,7 +35,7 @@ inline float copyAndFindPeak (float* destination, const float* samples, std::siz
 
     for (const auto lane : lanes)
         peak = lane > peak ? lane : peak;
-   #endif
+#endif
 
     for (; i < count; ++i)
     {

@@ -56,7 +56,11 @@ public:
     {
     public:
         explicit ScopedUse (const CaptureStorageGate& g) noexcept : gate (g), entered (g.tryEnter()) {}
-        ~ScopedUse() { if (entered) gate.leave(); }
+        ~ScopedUse()
+        {
+            if (entered)
+                gate.leave();
+        }
 
         ScopedUse (const ScopedUse&) = delete;
         ScopedUse& operator= (const ScopedUse&) = delete;

@@ -7,10 +7,10 @@
 
 namespace
 {
-    constexpr double captureSeconds = 60.0;
-    constexpr int framesPerPeakShift = 10;
-    constexpr size_t framesPerPeak = size_t { 1 } << framesPerPeakShift;
-}
+constexpr double captureSeconds = 60.0;
+constexpr int framesPerPeakShift = 10;
+constexpr size_t framesPerPeak = size_t { 1 } << framesPerPeakShift;
+} // namespace
 
 HalyardProcessor::HalyardProcessor()
     : AudioProcessor (BusesProperties()

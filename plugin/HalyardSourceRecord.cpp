@@ -5,25 +5,25 @@
 
 namespace
 {
-    const juce::Identifier rootType { "Halyard" };
-    const juce::Identifier versionId { "version" };
-    const juce::Identifier uiStateId { "uiState" };
-    const juce::Identifier nameId { "srcName" };
-    const juce::Identifier bpmId { "srcBpm" };
-    const juce::Identifier demoId { "srcDemo" };
-    const juce::Identifier wavId { "srcWav" };
-    constexpr int stateVersion = 2;
+const juce::Identifier rootType { "Halyard" };
+const juce::Identifier versionId { "version" };
+const juce::Identifier uiStateId { "uiState" };
+const juce::Identifier nameId { "srcName" };
+const juce::Identifier bpmId { "srcBpm" };
+const juce::Identifier demoId { "srcDemo" };
+const juce::Identifier wavId { "srcWav" };
+constexpr int stateVersion = 2;
 
-    /** A property as text by the framework's rules, except a double that is not a number: the
+/** A property as text by the framework's rules, except a double that is not a number: the
         framework's conversion turns it into an int on the way, which is undefined. */
-    juce::String textOf (const juce::var& value)
-    {
-        if (value.isDouble() && std::isnan (static_cast<double> (value)))
-            return juce::String (static_cast<double> (value));
+juce::String textOf (const juce::var& value)
+{
+    if (value.isDouble() && std::isnan (static_cast<double> (value)))
+        return juce::String (static_cast<double> (value));
 
-        return value.toString();
-    }
+    return value.toString();
 }
+} // namespace
 
 SourceSnapshot HalyardProcessor::getSourceSnapshot() const
 {

@@ -35,7 +35,7 @@ public:
 
         const auto background = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
         mainWindow = std::make_unique<juce::StandaloneFilterWindow> (getApplicationName(), background,
-                                                                      appProperties.getUserSettings(), false, juce::String(), &preferred);
+                                                                     appProperties.getUserSettings(), false, juce::String(), &preferred);
         mainWindow->setVisible (true);
     }
 
@@ -56,8 +56,7 @@ public:
             juce::Timer::callAfterDelay (100, []
                                          {
                                              if (auto* app = juce::JUCEApplicationBase::getInstance())
-                                                 app->systemRequestedQuit();
-                                         });
+                                                 app->systemRequestedQuit(); });
             return;
         }
 

@@ -21,8 +21,7 @@ export default defineConfig({
       output: {
         entryFileNames: `assets/${scriptName}`,
         chunkFileNames: `assets/${scriptName}`,
-        assetFileNames: (info) =>
-          (info.names ?? []).some((n) => n.endsWith('.css')) ? `assets/${styleName}` : 'assets/[name][extname]',
+        assetFileNames: (info) => ((info.names ?? []).some((n) => n.endsWith('.css')) ? `assets/${styleName}` : 'assets/[name][extname]'),
         inlineDynamicImports: true,
       },
     },

@@ -10,38 +10,38 @@ namespace webview
 
 namespace
 {
-    struct Waiting
-    {
-        std::unique_ptr<HelperProcess> process;
-        juce::String program;
-        juce::StringArray arguments;
-        juce::String url;
-    };
+struct Waiting
+{
+    std::unique_ptr<HelperProcess> process;
+    juce::String program;
+    juce::StringArray arguments;
+    juce::String url;
+};
 
-    Waiting& waiting()
-    {
-        static Waiting w;
-        return w;
-    }
-
-    bool sendAll (int socket, const std::string& bytes)
-    {
-        for (std::size_t done = 0; done < bytes.size();)
-        {
-            const auto n = ::send (socket, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-
-            if (n < 0 && errno == EINTR)
-                continue;
-
-            if (n <= 0)
-                return false;
-
-            done += static_cast<std::size_t> (n);
-        }
-
-        return true;
-    }
+Waiting& waiting()
+{
+    static Waiting w;
+    return w;
 }
+
+bool sendAll (int socket, const std::string& bytes)
+{
+    for (std::size_t done = 0; done < bytes.size();)
+    {
+        const auto n = ::send (socket, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+
+        if (n < 0 && errno == EINTR)
+            continue;
+
+        if (n <= 0)
+            return false;
+
+        done += static_cast<std::size_t> (n);
+    }
+
+    return true;
+}
+} // namespace
 
 EarlyHelper::EarlyHelper (const juce::File& program, const juce::StringArray& arguments, const juce::String& url)
 {

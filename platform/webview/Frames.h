@@ -16,16 +16,16 @@ namespace webview::frames
 enum Type : std::uint8_t
 {
     // helper to editor
-    hello           = 1,  // id: the X window id of the plug to embed
-    resourceRequest = 2,  // id: request id; a: address below the provider root, from its first "/"
-    pageMessage     = 3,  // a: the bridge's JSON envelope {"eventId", "payload"}
+    hello = 1, // id: the X window id of the plug to embed
+    resourceRequest = 2, // id: request id; a: address below the provider root, from its first "/"
+    pageMessage = 3, // a: the bridge's JSON envelope {"eventId", "payload"}
 
     // editor to helper
-    resourceAnswer  = 16, // id: request id; a: MIME type; b: body
+    resourceAnswer = 16, // id: request id; a: MIME type; b: body
     resourceFailure = 17, // id: request id
-    event           = 18, // a: event id; b: payload as JSON text
-    navigate        = 19, // a: address
-    quit            = 20
+    event = 18, // a: event id; b: payload as JSON text
+    navigate = 19, // a: address
+    quit = 20
 };
 
 struct Frame

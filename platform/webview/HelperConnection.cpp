@@ -10,8 +10,10 @@ namespace webview
 HelperConnection::HelperConnection (int s, FrameHandler frameHandler, std::function<void()> closedHandler)
     : socket (s), onFrame (std::move (frameHandler)), onClosed (std::move (closedHandler))
 {
-    writer = std::thread ([this] { writeLoop(); });
-    juce::LinuxEventLoop::registerFdCallback (socket, [this] (int) { readAvailable(); });
+    writer = std::thread ([this]
+                          { writeLoop(); });
+    juce::LinuxEventLoop::registerFdCallback (socket, [this] (int)
+                                              { readAvailable(); });
 }
 
 HelperConnection::~HelperConnection()
@@ -112,7 +114,8 @@ void HelperConnection::writeLoop()
 
         {
             std::unique_lock<std::mutex> lock (queueLock);
-            queueChanged.wait (lock, [this] { return stopping || ! queue.empty(); });
+            queueChanged.wait (lock, [this]
+                               { return stopping || ! queue.empty(); });
 
             if (stopping)
                 return;

@@ -110,9 +110,12 @@ void HelperPeer::start()
     if (process == nullptr)
         return;
 
-    connection = std::make_unique<HelperConnection> (process->takeSocket(),
-                                                     [this] (frames::Frame frame) { handleFrame (std::move (frame)); },
-                                                     [this] { helperEnded(); });
+    connection = std::make_unique<HelperConnection> (
+        process->takeSocket(),
+        [this] (frames::Frame frame)
+        { handleFrame (std::move (frame)); },
+        [this]
+        { helperEnded(); });
 
     // The helper reads this as soon as its view exists: the page starts loading then, not a
     // round trip through this message loop later.
@@ -182,10 +185,9 @@ void HelperPeer::answerRequest (std::uint32_t requestId, const juce::String& add
 
     // The helper waits for each answer on its own, so one that comes later holds up no other.
     host.provideResource (address, [self = juce::WeakReference<HelperPeer> (this), requestId] (std::optional<WebBrowserComponent::Resource> resource)
-    {
+                          {
         if (auto* peer = self.get())
-            peer->sendAnswer (requestId, std::move (resource));
-    });
+            peer->sendAnswer (requestId, std::move (resource)); });
 }
 
 void HelperPeer::sendAnswer (std::uint32_t requestId, std::optional<WebBrowserComponent::Resource> resource)

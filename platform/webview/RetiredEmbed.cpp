@@ -7,39 +7,40 @@ namespace webview
 
 namespace
 {
-    /** Owns retired components until their turn in the queue. Deleted at shutdown before the
+/** Owns retired components until their turn in the queue. Deleted at shutdown before the
         window system, which it was created after, so no component outlives the display. */
-    class RetiredEmbeds : public juce::DeletedAtShutdown
+class RetiredEmbeds : public juce::DeletedAtShutdown
+{
+public:
+    ~RetiredEmbeds() override { clearSingletonInstance(); }
+
+    void add (std::unique_ptr<juce::XEmbedComponent> embed)
     {
-    public:
-        ~RetiredEmbeds() override { clearSingletonInstance(); }
+        auto* raw = embed.get();
+        held.push_back (std::move (embed));
 
-        void add (std::unique_ptr<juce::XEmbedComponent> embed)
-        {
-            auto* raw = embed.get();
-            held.push_back (std::move (embed));
-
-            // Only this one: a component retired later may still have messages ahead of its own.
-            juce::MessageManager::callAsync ([raw]
-            {
+        // Only this one: a component retired later may still have messages ahead of its own.
+        juce::MessageManager::callAsync ([raw]
+                                         {
                 if (auto* instance = getInstanceWithoutCreating())
-                    instance->remove (raw);
-            });
-        }
+                    instance->remove (raw); });
+    }
 
-        JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (RetiredEmbeds)
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (RetiredEmbeds)
 
-    private:
-        void remove (juce::XEmbedComponent* raw)
-        {
-            held.erase (std::remove_if (held.begin(), held.end(), [raw] (const auto& e) { return e.get() == raw; }), held.end());
-        }
+private:
+    void remove (juce::XEmbedComponent* raw)
+    {
+        held.erase (std::remove_if (held.begin(), held.end(), [raw] (const auto& e)
+                                    { return e.get() == raw; }),
+                    held.end());
+    }
 
-        std::vector<std::unique_ptr<juce::XEmbedComponent>> held;
-    };
+    std::vector<std::unique_ptr<juce::XEmbedComponent>> held;
+};
 
-    JUCE_IMPLEMENT_SINGLETON (RetiredEmbeds)
-}
+JUCE_IMPLEMENT_SINGLETON (RetiredEmbeds)
+} // namespace
 
 void retireEmbed (std::unique_ptr<juce::XEmbedComponent> embed)
 {

@@ -75,7 +75,8 @@ WebBrowserComponent::WebBrowserComponent (const Options& o) : options (o)
                         else
                             answer (std::nullopt);
                     },
-                    [this] (const juce::String& json) { deliverPageMessage (json); } };
+                    [this] (const juce::String& json)
+                    { deliverPageMessage (json); } };
 
     if (auto& factory = peerFactoryOverride())
         peer = factory (*this, options, std::move (host));

@@ -14,7 +14,8 @@ struct WindowSizeHints::Connection
     {
         XSelectInput (display, window, PropertyChangeMask);
         XFlush (display);
-        juce::LinuxEventLoop::registerFdCallback (ConnectionNumber (display), [this] (int) { readEvents(); });
+        juce::LinuxEventLoop::registerFdCallback (ConnectionNumber (display), [this] (int)
+                                                  { readEvents(); });
     }
 
     ~Connection()
@@ -54,8 +55,8 @@ struct WindowSizeHints::Connection
             hints->flags = 0;
 
         const auto holdsLimits = (hints->flags & (PMinSize | PMaxSize)) == (PMinSize | PMaxSize)
-                              && hints->min_width == limits[0] && hints->min_height == limits[1]
-                              && hints->max_width == limits[2] && hints->max_height == limits[3];
+                                 && hints->min_width == limits[0] && hints->min_height == limits[1]
+                                 && hints->max_width == limits[2] && hints->max_height == limits[3];
 
         // Writing only what differs ends the round: the change this makes is heard here too.
         if (! holdsLimits)

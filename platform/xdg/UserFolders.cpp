@@ -90,7 +90,9 @@ juce::File privateFolder (const juce::File& folder)
         return {};
 
     // lstat: a link planted in the folder's place is refused, never followed.
-    struct stat info {};
+    struct stat info
+    {
+    };
 
     if (::lstat (path, &info) != 0 || ! S_ISDIR (info.st_mode) || info.st_uid != ::geteuid())
         return {};

@@ -37,7 +37,9 @@ struct HeaderCase
     std::uint32_t wantRate, wantByteRate, wantDataSize;
 };
 
-class CaptureWavHeader : public ::testing::TestWithParam<HeaderCase> {};
+class CaptureWavHeader : public ::testing::TestWithParam<HeaderCase>
+{
+};
 
 TEST_P (CaptureWavHeader, FieldsFollowChannelsFramesAndRate)
 {
@@ -60,13 +62,9 @@ TEST_P (CaptureWavHeader, FieldsFollowChannelsFramesAndRate)
     EXPECT_EQ (u32At (wav, 40), c.wantDataSize);
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, CaptureWavHeader, ::testing::Values (
-    HeaderCase { "MonoSecond", 1, 48000, 48000.0, 48000, 96000, 96000 },
-    HeaderCase { "StereoThreeFrames", 2, 3, 44100.0, 44100, 176400, 12 },
-    HeaderCase { "FractionalRateTruncates", 1, 0, 44100.7, 44100, 88201, 0 },
-    HeaderCase { "NoChannels", 0, 0, 48000.0, 48000, 0, 0 },
-    HeaderCase { "EmptyChannels", 2, 0, 48000.0, 48000, 192000, 0 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Cases, CaptureWavHeader, ::testing::Values (HeaderCase { "MonoSecond", 1, 48000, 48000.0, 48000, 96000, 96000 }, HeaderCase { "StereoThreeFrames", 2, 3, 44100.0, 44100, 176400, 12 }, HeaderCase { "FractionalRateTruncates", 1, 0, 44100.7, 44100, 88201, 0 }, HeaderCase { "NoChannels", 0, 0, 48000.0, 48000, 0, 0 }, HeaderCase { "EmptyChannels", 2, 0, 48000.0, 48000, 192000, 0 }),
+                          [] (const auto& info)
+                          { return std::string (info.param.name); });
 
 TEST (CaptureWav, SamplesAreClampedScaledRoundedAndInterleaved)
 {
@@ -109,7 +107,8 @@ TEST (CaptureWav, WrittenWhereTheSamplesLieEqualsTheCopiedForm)
     const std::vector<std::vector<float>> copied { { left.begin(), left.begin() + frames }, { right.begin(), right.begin() + frames } };
     EXPECT_TRUE (makeWav16 ({ { left.data(), frames }, { right.data(), frames } }, frames, 48000.0) == makeWav16 (copied, 48000.0));
     EXPECT_TRUE (makeWav16 ({ { left.data(), frames }, { right.data(), 10 } }, frames, 48000.0)
-                 == makeWav16 ({ copied[0], { right.begin(), right.begin() + 10 } }, 48000.0)) << "short channel padded";
+                 == makeWav16 ({ copied[0], { right.begin(), right.begin() + 10 } }, 48000.0))
+        << "short channel padded";
 }
 
 TEST (CaptureWav, IndependentReadersAgree)

@@ -151,7 +151,8 @@ private:
         juce::String response = "HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nConnection: close\r\n";
         if (location.isNotEmpty())
             response << "Location: " << location << "\r\n";
-        response << "Content-Length: " << (int) body.getNumBytesAsUTF8() << "\r\n\r\n" << body;
+        response << "Content-Length: " << (int) body.getNumBytesAsUTF8() << "\r\n\r\n"
+                 << body;
         sendAll (client, response.toRawUTF8(), response.getNumBytesAsUTF8());
     }
 
@@ -471,11 +472,15 @@ TEST (CatalogueProxy, EndsAWholeRequestAtItsDeadline)
 
     // 200 bytes a second never trips a stall timer: only the deadline ends it.
     requests.start (CatalogueProxy (server.root()).withDeadlineMs (1500), "orrestapi/trickle", {},
-                    [&answer] (auto resource) { answer = std::move (resource); });
+                    [&answer] (auto resource)
+                    { answer = std::move (resource); });
 
-    ASSERT_TRUE (pumpUntil ([&answer] { return answer.has_value(); }, 60000));
+    ASSERT_TRUE (pumpUntil ([&answer]
+                            { return answer.has_value(); },
+                            60000));
     EXPECT_FALSE (answer->has_value());
-    EXPECT_TRUE (pumpUntil ([&server] { return server.abandoned() == 1; }));
+    EXPECT_TRUE (pumpUntil ([&server]
+                            { return server.abandoned() == 1; }));
 }
 
 TEST (CatalogueProxy, ARequestUnderWayHoldsUpNothingElse)
@@ -485,13 +490,16 @@ TEST (CatalogueProxy, ARequestUnderWayHoldsUpNothingElse)
     EditorRig rig;
 
     bool stalledAnswered = false;
-    rig.pageHost.provideResource ("/orrestapi/stall", [&stalledAnswered] (auto) { stalledAnswered = true; });
-    ASSERT_TRUE (pumpUntil ([&stalling] { return stalling.requests().size() == 1; }));
+    rig.pageHost.provideResource ("/orrestapi/stall", [&stalledAnswered] (auto)
+                                  { stalledAnswered = true; });
+    ASSERT_TRUE (pumpUntil ([&stalling]
+                            { return stalling.requests().size() == 1; }));
 
     EXPECT_TRUE (rig.request ("/").has_value());
 
     const auto statesBefore = rig.eventsNamed ("hyFromNative").size();
-    EXPECT_TRUE (pumpUntil ([&] { return rig.eventsNamed ("hyFromNative").size() >= statesBefore + 2; }));
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return rig.eventsNamed ("hyFromNative").size() >= statesBefore + 2; }));
 
     ScopedEnvironment otherRoot ("ORREST_API_ROOT", answering.root());
     EXPECT_EQ (textOf (rig.request ("/orrestapi/releases/r-1")), R"({"path":"/releases/r-1"})");
@@ -507,13 +515,16 @@ TEST (CatalogueProxy, ClosingTheWindowMidRequestCancelsIt)
     for (auto [server, path] : { std::pair { &stalling, "/orrestapi/stall" }, std::pair { &trickling, "/orrestapi/trickle" } })
     {
         ScopedEnvironment apiRoot ("ORREST_API_ROOT", server->root());
-        rig.pageHost.provideResource (path, [&answered] (auto) { ++answered; });
-        ASSERT_TRUE (pumpUntil ([server] { return server->requests().size() == 1; }));
+        rig.pageHost.provideResource (path, [&answered] (auto)
+                                      { ++answered; });
+        ASSERT_TRUE (pumpUntil ([server]
+                                { return server->requests().size() == 1; }));
     }
 
     rig.editor.reset();
 
-    EXPECT_TRUE (pumpUntil ([&] { return stalling.abandoned() == 1 && trickling.abandoned() == 1; }));
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return stalling.abandoned() == 1 && trickling.abandoned() == 1; }));
     EXPECT_EQ (answered, 0);
 }
 } // namespace

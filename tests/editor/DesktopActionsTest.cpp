@@ -15,7 +15,8 @@ TEST (DesktopActions, ThePageAddressReachesTheDesktopOpenerAsOneArgumentWithNoSh
     const auto record = home.root.getChildFile ("opened");
     ASSERT_TRUE (bin.createDirectory());
     ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + record.getFullPathName() + ".part\"\n"
-                                         "mv \"" + record.getFullPathName() + ".part\" \"" + record.getFullPathName() + "\"\n",
+                                                                                                                     "mv \""
+                                             + record.getFullPathName() + ".part\" \"" + record.getFullPathName() + "\"\n",
                                          false, false, "\n"));
     ASSERT_TRUE (opener.setExecutePermission (true));
     ScopedEnvironment path ("PATH", bin.getFullPathName() + ":" + juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin"));

@@ -5,36 +5,36 @@ using webview::WebBrowserComponent;
 
 namespace
 {
-    /** What the editor handed to its web view, and what it asked of it. */
-    struct WindowRig
+/** What the editor handed to its web view, and what it asked of it. */
+struct WindowRig
+{
+    struct Peer : WebBrowserComponent::Peer
     {
-        struct Peer : WebBrowserComponent::Peer
-        {
-            explicit Peer (WindowRig& r) : rig (r) {}
+        explicit Peer (WindowRig& r) : rig (r) {}
 
-            void goToURL (const juce::String& url) override { rig.urls.add (url); }
-            void emitEvent (const juce::Identifier& id, const juce::String&) override { rig.events.add (id.toString()); }
-            void visibilityChanged (bool) override {}
-            void boundsChanged() override {}
+        void goToURL (const juce::String& url) override { rig.urls.add (url); }
+        void emitEvent (const juce::Identifier& id, const juce::String&) override { rig.events.add (id.toString()); }
+        void visibilityChanged (bool) override {}
+        void boundsChanged() override {}
 
-            WindowRig& rig;
-        };
-
-        juce::ScopedJuceInitialiser_GUI gui;
-        quorlin::test::ScratchHome home;
-        std::optional<WebBrowserComponent::Options> options;
-        juce::StringArray urls, events;
-        WebBrowserComponent::ScopedPeerFactory peers {
-            [this] (WebBrowserComponent&, const WebBrowserComponent::Options& o, WebBrowserComponent::PeerHost)
-            {
-                options = o;
-                return std::make_unique<Peer> (*this);
-            }
-        };
-        HalyardProcessor processor;
-        HalyardEditor editor { processor };
+        WindowRig& rig;
     };
-}
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    quorlin::test::ScratchHome home;
+    std::optional<WebBrowserComponent::Options> options;
+    juce::StringArray urls, events;
+    WebBrowserComponent::ScopedPeerFactory peers {
+        [this] (WebBrowserComponent&, const WebBrowserComponent::Options& o, WebBrowserComponent::PeerHost)
+        {
+            options = o;
+            return std::make_unique<Peer> (*this);
+        }
+    };
+    HalyardProcessor processor;
+    HalyardEditor editor { processor };
+};
+} // namespace
 
 TEST (EditorWindow, BuildsItsWebViewWithTheBridgeTheProviderAndAKeptProfile)
 {
@@ -58,7 +58,10 @@ TEST (EditorWindow, OpensAt1020By810AndResizesOnlyWithinItsLimits)
     EXPECT_EQ (rig.editor.getBounds(), juce::Rectangle<int> (0, 0, 1020, 810));
     EXPECT_TRUE (rig.editor.isResizable());
 
-    struct Case { int w, h, expectedW, expectedH; };
+    struct Case
+    {
+        int w, h, expectedW, expectedH;
+    };
     const Case cases[] = {
         { 100, 100, 760, 560 },
         { 759, 900, 760, 900 },
@@ -82,7 +85,11 @@ TEST (EditorWindow, KeepsA34PixelStripUnderTheWebViewAtEverySize)
     auto& webView = HalyardEditorProbe::webView (rig.editor);
     auto& strip = HalyardEditorProbe::dragBar (rig.editor);
 
-    struct Case { int w, h; juce::Rectangle<int> view, bar; };
+    struct Case
+    {
+        int w, h;
+        juce::Rectangle<int> view, bar;
+    };
     const Case cases[] = {
         { 1020, 810, { 0, 0, 1020, 776 }, { 0, 776, 1020, 34 } },
         { 760, 560, { 0, 0, 760, 526 }, { 0, 526, 760, 34 } },
@@ -108,7 +115,9 @@ TEST (EditorWindow, SendsTheCaptureStateEvery100Ms)
     WindowRig rig;
     const auto started = juce::Time::getMillisecondCounter();
 
-    ASSERT_TRUE (quorlin::test::pumpUntil ([&] { return rig.events.size() >= 5; }, 10000));
+    ASSERT_TRUE (quorlin::test::pumpUntil ([&]
+                                           { return rig.events.size() >= 5; },
+                                           10000));
 
     // Never faster than one tick per 100 ms, however slow the machine.
     EXPECT_GE (juce::Time::getMillisecondCounter() - started, 400u);

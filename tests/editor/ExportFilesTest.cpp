@@ -30,8 +30,7 @@ struct ExportRig : EditorRig
     {
         const juce::Point<float> down (10.0f, 10.0f);
         const auto now = down + juce::Point<float> ((float) dx, (float) dy);
-        return { juce::Desktop::getInstance().getMainMouseSource(), now, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                 &bar(), &bar(), juce::Time::getCurrentTime(), down, juce::Time::getCurrentTime(), 1, dx != 0 || dy != 0 };
+        return { juce::Desktop::getInstance().getMainMouseSource(), now, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &bar(), &bar(), juce::Time::getCurrentTime(), down, juce::Time::getCurrentTime(), 1, dx != 0 || dy != 0 };
     }
 };
 
@@ -42,7 +41,9 @@ juce::MemoryBlock bytesOf (const juce::String& text)
 
 unsigned modeOf (const juce::File& f)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::stat (f.getFullPathName().toRawUTF8(), &info) == 0 ? (info.st_mode & 0777u) : 0u;
 }
 
@@ -261,7 +262,9 @@ public:
     explicit ScopedFileSizeLimit (rlim_t bytes)
     {
         ::getrlimit (RLIMIT_FSIZE, &previous);
-        struct sigaction ignore {};
+        struct sigaction ignore
+        {
+        };
         ignore.sa_handler = SIG_IGN;
         ::sigaction (SIGXFSZ, &ignore, &previousAction);
         const rlimit limited { std::min (bytes, previous.rlim_cur), previous.rlim_max };
@@ -276,7 +279,9 @@ public:
 
 private:
     rlimit previous {};
-    struct sigaction previousAction {};
+    struct sigaction previousAction
+    {
+    };
 };
 
 class ScopedReadOnlyFolder
@@ -337,8 +342,10 @@ std::vector<ExportRoad> exportRoads()
               rig.exports().writeDownload (bytesOf (bytes), "take.wav");
               return rig.home.downloads().getChildFile ("take.wav");
           },
-          [] (ExportRig& rig, const juce::String& bytes) { rig.exports().writeDownload (bytesOf (bytes), "take.wav"); },
-          [] (ExportRig& rig) { return rig.home.downloads().getChildFile ("take2.wav"); } },
+          [] (ExportRig& rig, const juce::String& bytes)
+          { rig.exports().writeDownload (bytesOf (bytes), "take.wav"); },
+          [] (ExportRig& rig)
+          { return rig.home.downloads().getChildFile ("take2.wav"); } },
         { "save dialog", "COULDN'T SAVE take.wav",
           [] (ExportRig& rig, const juce::String& bytes)
           {
@@ -355,7 +362,8 @@ std::vector<ExportRoad> exportRoads()
               rig.exports().saveExportWithChooser();
               rig.desktop.dialogs.back().finish (rig.home.root.getChildFile ("Music/take.wav"));
           },
-          [] (ExportRig& rig) { return rig.home.root.getChildFile ("Music/take.wav"); } },
+          [] (ExportRig& rig)
+          { return rig.home.root.getChildFile ("Music/take.wav"); } },
         { "drag", "COULDN'T MAKE THE FILE TO DRAG",
           [] (ExportRig& rig, const juce::String& bytes)
           {
@@ -369,7 +377,8 @@ std::vector<ExportRoad> exportRoads()
               rig.setExport ("take.wav", base64Of (bytes));
               rig.bar().mouseDrag (rig.mouseAt (0, 8));
           },
-          [] (ExportRig& rig) { return rig.home.dragFolder().getChildFile ("take.wav"); } },
+          [] (ExportRig& rig)
+          { return rig.home.dragFolder().getChildFile ("take.wav"); } },
     };
 }
 
@@ -408,7 +417,8 @@ void expectFailedWritesChangeNothing (const char* reason, MakeObstacle obstacleF
 
 TEST (ExportFiles, AFullDiskKeepsEveryFileWholeAndSaysSo)
 {
-    expectFailedWritesChangeNothing<ScopedFileSizeLimit> ("no room left on the disk", [] (const juce::File&) { return rlim_t { 16384 }; });
+    expectFailedWritesChangeNothing<ScopedFileSizeLimit> ("no room left on the disk", [] (const juce::File&)
+                                                          { return rlim_t { 16384 }; });
 }
 
 TEST (ExportFiles, AReadOnlyFolderKeepsEveryFileWholeAndSaysSo)
@@ -417,7 +427,8 @@ TEST (ExportFiles, AReadOnlyFolderKeepsEveryFileWholeAndSaysSo)
         GTEST_SKIP() << "running as root, whom a read-only folder does not stop; the full disk covers the same paths";
 
     expectFailedWritesChangeNothing<ScopedReadOnlyFolder> ("that folder can't be written to",
-                                                           [] (const juce::File& existing) { return existing.getParentDirectory(); });
+                                                           [] (const juce::File& existing)
+                                                           { return existing.getParentDirectory(); });
 }
 
 TEST (ExportFiles, NewFilesGetTheUsualPermissionsAndReplacedOnesKeepTheirs)
@@ -547,7 +558,8 @@ Paint paintOf (HalyardEditor::DragBar& bar)
 
 void expectNear (juce::Colour actual, juce::Colour expected, const std::string& what)
 {
-    const auto near = [] (juce::uint8 a, juce::uint8 b) { return std::abs ((int) a - (int) b) <= 2; };
+    const auto near = [] (juce::uint8 a, juce::uint8 b)
+    { return std::abs ((int) a - (int) b) <= 2; };
     EXPECT_TRUE (near (actual.getRed(), expected.getRed()) && near (actual.getGreen(), expected.getGreen())
                  && near (actual.getBlue(), expected.getBlue()) && actual.getAlpha() == 255)
         << what << ": " << actual.toDisplayString (true) << " instead of " << expected.toDisplayString (true);
@@ -586,7 +598,8 @@ TEST (DragBar, PaintsEachStateInItsColours)
 
         const auto look = paintOf (bar);
         const juce::Colour background (c.background);
-        const auto goldAt = [&background] (juce::uint8 alpha) { return background.overlaidWith (juce::Colour (0xe0a43b).withAlpha (alpha)); };
+        const auto goldAt = [&background] (juce::uint8 alpha)
+        { return background.overlaidWith (juce::Colour (0xe0a43b).withAlpha (alpha)); };
 
         expectNear (look.at (200, 5), background, std::string (c.state) + " background");
         for (const auto& [x, y] : { std::pair { 0, 17 }, { 399, 17 }, { 200, 0 }, { 200, 33 } })
@@ -601,10 +614,9 @@ TEST (DragBar, PaintsEachStateInItsColours)
         const auto ink = look.ink (background);
         ASSERT_FALSE (ink.empty()) << c.state;
         const auto strongest = *std::max_element (ink.begin(), ink.end(), [&look, &background] (auto a, auto b)
-        {
+                                                  {
             const auto distance = [&background] (juce::Colour p) { return std::abs (p.getRed() - background.getRed()) + std::abs (p.getGreen() - background.getGreen()); };
-            return distance (look.at (a.x, a.y)) < distance (look.at (b.x, b.y));
-        });
+            return distance (look.at (a.x, a.y)) < distance (look.at (b.x, b.y)); });
         expectNear (look.at (strongest.x, strongest.y), text, std::string (c.state) + " text");
 
         EXPECT_EQ (bar.getMouseCursor() == juce::MouseCursor::DraggingHandCursor, c.dragCursor) << c.state;
@@ -642,7 +654,9 @@ TEST (DragBar, CutsALongNameWithAnEllipsisAndDrawsNoTextWhenNarrow)
         bar.setSize (300, 34);
         rig.setExport (name, base64Of ("audio"));
         const auto ink = paintOf (bar).ink (background);
-        const auto right = std::max_element (ink.begin(), ink.end(), [] (auto a, auto b) { return a.x < b.x; })->x;
+        const auto right = std::max_element (ink.begin(), ink.end(), [] (auto a, auto b)
+                                             { return a.x < b.x; })
+                               ->x;
         int top = 34, bottom = 0;
         for (const auto& p : ink)
             if (p.x >= right - 1)
@@ -686,6 +700,8 @@ TEST (DragBar, ShowsAFailedWriteInRedForAFewSeconds)
     ASSERT_NE (reddest, ink.end());
     expectNear (look.at (reddest->x, reddest->y), juce::Colour (0xffe5654b), "failure text");
 
-    ASSERT_TRUE (pumpUntil ([&bar] { return bar.getFailureText().isEmpty(); })) << "the strip's own text comes back";
+    ASSERT_TRUE (pumpUntil ([&bar]
+                            { return bar.getFailureText().isEmpty(); }))
+        << "the strip's own text comes back";
 }
 } // namespace

@@ -24,7 +24,8 @@ TEST (PageFileDrop, ADesktopDropReachesThePageAsNamesAndFetchablePaths)
     rig.editor->fileDragExit ({ loop.getFullPathName() });
     rig.editor->fileDragEnter ({ loop.getFullPathName() }, 10, 10);
     rig.editor->filesDropped ({ notes.getFullPathName(), home.root.getFullPathName(), "https://example.test/x.wav",
-                                loop.getFullPathName(), other.getFullPathName() }, 10, 10);
+                                loop.getFullPathName(), other.getFullPathName() },
+                              10, 10);
 
     std::vector<bool> over;
     for (const auto& e : rig.eventsNamed ("hyFileDrag"))

@@ -30,7 +30,8 @@ std::vector<std::byte> captureAsWav (const HalyardProcessor& p)
 
 void feed (HalyardProcessor& p, int frames)
 {
-    auto block = makeBlock (2, frames, [] (int c, int i) { return (c == 0 ? 0.25f : -0.5f) * (float) (i % 5); });
+    auto block = makeBlock (2, frames, [] (int c, int i)
+                            { return (c == 0 ? 0.25f : -0.5f) * (float) (i % 5); });
     process (p, block);
 }
 

@@ -7,19 +7,19 @@ using quorlin::fuzz::require;
 
 namespace
 {
-    /** Every path under the scratch home but those inside the Downloads and drag folders. */
-    juce::StringArray pathsElsewhere (const quorlin::fuzz::EditorFuzzRig& editor)
-    {
-        juce::StringArray paths;
+/** Every path under the scratch home but those inside the Downloads and drag folders. */
+juce::StringArray pathsElsewhere (const quorlin::fuzz::EditorFuzzRig& editor)
+{
+    juce::StringArray paths;
 
-        for (const auto& f : editor.home.root.findChildFiles (juce::File::findFilesAndDirectories, true))
-            if (! f.isAChildOf (editor.home.downloads()) && ! f.isAChildOf (editor.home.dragFolder()))
-                paths.add (f.getFullPathName());
+    for (const auto& f : editor.home.root.findChildFiles (juce::File::findFilesAndDirectories, true))
+        if (! f.isAChildOf (editor.home.downloads()) && ! f.isAChildOf (editor.home.dragFolder()))
+            paths.add (f.getFullPathName());
 
-        paths.sort (false);
-        return paths;
-    }
+    paths.sort (false);
+    return paths;
 }
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {

@@ -9,32 +9,32 @@
 
 namespace
 {
-    namespace frames = webview::frames;
+namespace frames = webview::frames;
 
-    void require (bool condition, const char* what)
-    {
-        if (condition)
-            return;
+void require (bool condition, const char* what)
+{
+    if (condition)
+        return;
 
-        std::cerr << "FramesFuzzer: " << what << std::endl;
-        std::abort();
-    }
-
-    bool isSameFrame (const frames::Frame& x, const frames::Frame& y)
-    {
-        return x.type == y.type && x.id == y.id && x.a == y.a && x.b == y.b;
-    }
-
-    std::vector<frames::Frame> drain (frames::Decoder& decoder)
-    {
-        std::vector<frames::Frame> out;
-
-        while (auto frame = decoder.next())
-            out.push_back (std::move (*frame));
-
-        return out;
-    }
+    std::cerr << "FramesFuzzer: " << what << std::endl;
+    std::abort();
 }
+
+bool isSameFrame (const frames::Frame& x, const frames::Frame& y)
+{
+    return x.type == y.type && x.id == y.id && x.a == y.a && x.b == y.b;
+}
+
+std::vector<frames::Frame> drain (frames::Decoder& decoder)
+{
+    std::vector<frames::Frame> out;
+
+    while (auto frame = decoder.next())
+        out.push_back (std::move (*frame));
+
+    return out;
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {

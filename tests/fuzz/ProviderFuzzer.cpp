@@ -11,31 +11,33 @@ using quorlin::fuzz::require;
 
 namespace
 {
-    bool isAnAsset (const std::vector<std::byte>& bytes)
+bool isAnAsset (const std::vector<std::byte>& bytes)
+{
+    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
     {
-        for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
-        {
-            int size = 0;
-            const auto* data = BinaryData::getNamedResource (BinaryData::namedResourceList[i], size);
+        int size = 0;
+        const auto* data = BinaryData::getNamedResource (BinaryData::namedResourceList[i], size);
 
-            if ((size_t) size == bytes.size() && std::memcmp (data, bytes.data(), bytes.size()) == 0)
-                return true;
-        }
-
-        return false;
+        if ((size_t) size == bytes.size() && std::memcmp (data, bytes.data(), bytes.size()) == 0)
+            return true;
     }
+
+    return false;
 }
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     static auto& editor = *new quorlin::fuzz::EditorFuzzRig();
-    static const bool primed = [] {
+    static const bool primed = []
+    {
         // Something to serve as capture.wav and restore.wav.
         auto& p = editor.rig.processor();
         p.setUiState ("{}");
         p.setSourceAudio ("Loop", 90.0, false, juce::MemoryBlock ("RIFF", 4));
         p.startCapture();
-        auto block = quorlin::test::makeBlock (2, 512, [] (int, int i) { return (float) (i % 7) / 7.0f; });
+        auto block = quorlin::test::makeBlock (2, 512, [] (int, int i)
+                                               { return (float) (i % 7) / 7.0f; });
         quorlin::test::process (p, block);
         editor.rig.openEditor();
         return true;

@@ -16,60 +16,62 @@
 
 namespace
 {
-    std::atomic<bool> watching { false };
-    std::atomic<std::size_t> largestAllocation { 0 };
+std::atomic<bool> watching { false };
+std::atomic<std::size_t> largestAllocation { 0 };
 
-    void noteAllocation (const volatile void*, std::size_t size)
+void noteAllocation (const volatile void*, std::size_t size)
+{
+    if (! watching.load (std::memory_order_relaxed))
+        return;
+
+    auto largest = largestAllocation.load (std::memory_order_relaxed);
+    while (size > largest && ! largestAllocation.compare_exchange_weak (largest, size))
     {
-        if (! watching.load (std::memory_order_relaxed))
-            return;
-
-        auto largest = largestAllocation.load (std::memory_order_relaxed);
-        while (size > largest && ! largestAllocation.compare_exchange_weak (largest, size)) {}
-    }
-
-    void noteRelease (const volatile void*) {}
-
-    void require (bool condition, const char* what)
-    {
-        if (condition)
-            return;
-
-        std::cerr << "StateFuzzer: " << what << std::endl;
-        std::abort();
-    }
-
-    // The framework's own comparison hands null to memcmp for empty blocks.
-    bool isSameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
-    {
-        return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
-    }
-
-    bool isSameRecord (const SourceSnapshot& a, const SourceSnapshot& b)
-    {
-        return a.uiState == b.uiState && a.name == b.name && std::memcmp (&a.bpm, &b.bpm, sizeof a.bpm) == 0
-            && a.demo == b.demo && isSameBytes (a.wav, b.wav);
-    }
-
-    const SourceSnapshot earlier { "{\"bar\":1}", "Earlier loop", 97.0, false, juce::MemoryBlock ("RIFF", 4) };
-
-    void setRecord (HalyardProcessor& p, const SourceSnapshot& s)
-    {
-        p.setUiState (s.uiState);
-        p.setSourceAudio (s.name, s.bpm, s.demo, s.wav);
-    }
-
-    /** Loads a block into a processor holding the earlier record, noting the largest allocation. */
-    SourceSnapshot load (HalyardProcessor& p, const void* data, std::size_t size)
-    {
-        setRecord (p, earlier);
-        largestAllocation = 0;
-        watching = true;
-        p.setStateInformation (data, static_cast<int> (size));
-        watching = false;
-        return p.getSourceSnapshot();
     }
 }
+
+void noteRelease (const volatile void*) {}
+
+void require (bool condition, const char* what)
+{
+    if (condition)
+        return;
+
+    std::cerr << "StateFuzzer: " << what << std::endl;
+    std::abort();
+}
+
+// The framework's own comparison hands null to memcmp for empty blocks.
+bool isSameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
+}
+
+bool isSameRecord (const SourceSnapshot& a, const SourceSnapshot& b)
+{
+    return a.uiState == b.uiState && a.name == b.name && std::memcmp (&a.bpm, &b.bpm, sizeof a.bpm) == 0
+           && a.demo == b.demo && isSameBytes (a.wav, b.wav);
+}
+
+const SourceSnapshot earlier { "{\"bar\":1}", "Earlier loop", 97.0, false, juce::MemoryBlock ("RIFF", 4) };
+
+void setRecord (HalyardProcessor& p, const SourceSnapshot& s)
+{
+    p.setUiState (s.uiState);
+    p.setSourceAudio (s.name, s.bpm, s.demo, s.wav);
+}
+
+/** Loads a block into a processor holding the earlier record, noting the largest allocation. */
+SourceSnapshot load (HalyardProcessor& p, const void* data, std::size_t size)
+{
+    setRecord (p, earlier);
+    largestAllocation = 0;
+    watching = true;
+    p.setStateInformation (data, static_cast<int> (size));
+    watching = false;
+    return p.getSourceSnapshot();
+}
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {

@@ -16,98 +16,98 @@
 
 namespace
 {
-    using Set = juce::AudioChannelSet;
+using Set = juce::AudioChannelSet;
 
-    juce::String bundlePath;
-    juce::File outputFolderArgument, pointerScriptArgument;
+juce::String bundlePath;
+juce::File outputFolderArgument, pointerScriptArgument;
 
-    /** The message thread, the format and the plug-in's description, shared by every check. */
-    struct Host : testing::Environment
+/** The message thread, the format and the plug-in's description, shared by every check. */
+struct Host : testing::Environment
+{
+    void SetUp() override
     {
-        void SetUp() override
-        {
-            juce_ = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-            juce::OwnedArray<juce::PluginDescription> found;
-            format.findAllTypesForFile (found, bundlePath);
-            ASSERT_EQ (found.size(), 1) << "plug-in classes in " << bundlePath;
-            description = *found[0];
-        }
-
-        void TearDown() override { juce_.reset(); }
-
-        std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce_;
-        juce::VST3PluginFormat format;
-        juce::PluginDescription description;
-    };
-
-    Host* host = nullptr;
-
-    using hostsession::createInstance;
-
-    juce::AudioProcessor::BusesLayout layoutOf (const Set& in, const Set& out)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (in);
-        layout.outputBuses.add (out);
-        return layout;
+        juce_ = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, bundlePath);
+        ASSERT_EQ (found.size(), 1) << "plug-in classes in " << bundlePath;
+        description = *found[0];
     }
 
-    /** Random bit patterns, so that any arithmetic on the way (gain, conversion, denormal
+    void TearDown() override { juce_.reset(); }
+
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce_;
+    juce::VST3PluginFormat format;
+    juce::PluginDescription description;
+};
+
+Host* host = nullptr;
+
+using hostsession::createInstance;
+
+juce::AudioProcessor::BusesLayout layoutOf (const Set& in, const Set& out)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (in);
+    layout.outputBuses.add (out);
+    return layout;
+}
+
+/** Random bit patterns, so that any arithmetic on the way (gain, conversion, denormal
         flushing) would show; quiet NaNs and zeros of both signs included. */
-    void fillWithBits (juce::AudioBuffer<float>& buffer, std::mt19937& rng)
+void fillWithBits (juce::AudioBuffer<float>& buffer, std::mt19937& rng)
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
     {
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
+        auto* samples = buffer.getWritePointer (c);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
         {
-            auto* samples = buffer.getWritePointer (c);
+            auto bits = (std::uint32_t) rng();
 
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-            {
-                auto bits = (std::uint32_t) rng();
+            if ((bits & 0x7f800000u) == 0x7f800000u)
+                bits |= 0x00400000u; // signalling NaNs may be quietened by any load; keep to quiet ones
 
-                if ((bits & 0x7f800000u) == 0x7f800000u)
-                    bits |= 0x00400000u; // signalling NaNs may be quietened by any load; keep to quiet ones
-
-                std::memcpy (samples + i, &bits, sizeof (bits));
-            }
+            std::memcpy (samples + i, &bits, sizeof (bits));
         }
-    }
-
-    bool sameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-    {
-        for (int c = 0; c < a.getNumChannels(); ++c)
-            if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-                return false;
-
-        return true;
-    }
-
-    /** The plug-in's own stream inside the host's state: the wrapper keeps it as the
-        "IComponent" element, base64 encoded. */
-    juce::MemoryBlock componentStateOf (const juce::MemoryBlock& hostState)
-    {
-        juce::MemoryBlock bytes;
-
-        if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
-            if (auto* component = xml->getChildByName ("IComponent"))
-                bytes.fromBase64Encoding (component->getAllSubText());
-
-        return bytes;
-    }
-
-    juce::MemoryBlock hostStateWithComponent (const juce::MemoryBlock& component)
-    {
-        juce::XmlElement xml ("VST3PluginState");
-        xml.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
-        juce::MemoryBlock state;
-        juce::AudioProcessor::copyXmlToBinary (xml, state);
-        return state;
-    }
-
-    bool startsWith (const juce::MemoryBlock& block, const juce::MemoryBlock& prefix)
-    {
-        return block.getSize() >= prefix.getSize() && std::memcmp (block.getData(), prefix.getData(), prefix.getSize()) == 0;
     }
 }
+
+bool sameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+            return false;
+
+    return true;
+}
+
+/** The plug-in's own stream inside the host's state: the wrapper keeps it as the
+        "IComponent" element, base64 encoded. */
+juce::MemoryBlock componentStateOf (const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock bytes;
+
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* component = xml->getChildByName ("IComponent"))
+            bytes.fromBase64Encoding (component->getAllSubText());
+
+    return bytes;
+}
+
+juce::MemoryBlock hostStateWithComponent (const juce::MemoryBlock& component)
+{
+    juce::XmlElement xml ("VST3PluginState");
+    xml.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (xml, state);
+    return state;
+}
+
+bool startsWith (const juce::MemoryBlock& block, const juce::MemoryBlock& prefix)
+{
+    return block.getSize() >= prefix.getSize() && std::memcmp (block.getData(), prefix.getData(), prefix.getSize()) == 0;
+}
+} // namespace
 
 juce::File hostsession::outputFolder() { return outputFolderArgument; }
 juce::File hostsession::pointerScript() { return pointerScriptArgument; }
@@ -152,7 +152,9 @@ struct LayoutCase
     friend void PrintTo (const LayoutCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class Layouts : public testing::TestWithParam<LayoutCase> {};
+class Layouts : public testing::TestWithParam<LayoutCase>
+{
+};
 
 TEST_P (Layouts, AreAcceptedOnlyForMonoOrStereoThroughTheWrapper)
 {
@@ -163,15 +165,9 @@ TEST_P (Layouts, AreAcceptedOnlyForMonoOrStereoThroughTheWrapper)
     EXPECT_EQ (instance->checkBusesLayoutSupported (layoutOf (c.input, c.output)), c.accepted);
 }
 
-INSTANTIATE_TEST_SUITE_P (Host, Layouts, testing::Values (
-    LayoutCase { "MonoMono",      Set::mono(),          Set::mono(),          true },
-    LayoutCase { "StereoStereo",  Set::stereo(),        Set::stereo(),        true },
-    LayoutCase { "MonoStereo",    Set::mono(),          Set::stereo(),        false },
-    LayoutCase { "StereoMono",    Set::stereo(),        Set::mono(),          false },
-    LayoutCase { "Lcr",           Set::createLCR(),     Set::createLCR(),     false },
-    LayoutCase { "Quadraphonic",  Set::quadraphonic(),  Set::quadraphonic(),  false },
-    LayoutCase { "FivePointOne",  Set::create5point1(), Set::create5point1(), false }),
-    [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Host, Layouts, testing::Values (LayoutCase { "MonoMono", Set::mono(), Set::mono(), true }, LayoutCase { "StereoStereo", Set::stereo(), Set::stereo(), true }, LayoutCase { "MonoStereo", Set::mono(), Set::stereo(), false }, LayoutCase { "StereoMono", Set::stereo(), Set::mono(), false }, LayoutCase { "Lcr", Set::createLCR(), Set::createLCR(), false }, LayoutCase { "Quadraphonic", Set::quadraphonic(), Set::quadraphonic(), false }, LayoutCase { "FivePointOne", Set::create5point1(), Set::create5point1(), false }),
+                          [] (const auto& info)
+                          { return std::string (info.param.name); });
 
 struct PassCase
 {
@@ -182,7 +178,9 @@ struct PassCase
     friend void PrintTo (const PassCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class PassThrough : public testing::TestWithParam<PassCase> {};
+class PassThrough : public testing::TestWithParam<PassCase>
+{
+};
 
 TEST_P (PassThrough, IsBitExactForEveryBlockSizeUpToThePreparedMaximum)
 {
@@ -218,14 +216,9 @@ TEST_P (PassThrough, IsBitExactForEveryBlockSizeUpToThePreparedMaximum)
     EXPECT_EQ (mismatches, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P (Host, PassThrough, testing::Values (
-    PassCase { "Mono44k",   Set::mono(),   44100.0 },
-    PassCase { "Mono48k",   Set::mono(),   48000.0 },
-    PassCase { "Mono96k",   Set::mono(),   96000.0 },
-    PassCase { "Stereo44k", Set::stereo(), 44100.0 },
-    PassCase { "Stereo48k", Set::stereo(), 48000.0 },
-    PassCase { "Stereo96k", Set::stereo(), 96000.0 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Host, PassThrough, testing::Values (PassCase { "Mono44k", Set::mono(), 44100.0 }, PassCase { "Mono48k", Set::mono(), 48000.0 }, PassCase { "Mono96k", Set::mono(), 96000.0 }, PassCase { "Stereo44k", Set::stereo(), 44100.0 }, PassCase { "Stereo48k", Set::stereo(), 48000.0 }, PassCase { "Stereo96k", Set::stereo(), 96000.0 }),
+                          [] (const auto& info)
+                          { return std::string (info.param.name); });
 
 TEST (State, TravelsThroughTheWrapperIntoASecondInstance)
 {
@@ -249,7 +242,8 @@ TEST (State, TravelsThroughTheWrapperIntoASecondInstance)
 
     auto first = createInstance();
     ASSERT_NE (first, nullptr);
-    const auto fresh = [&] { juce::MemoryBlock s; first->getStateInformation (s); return componentStateOf (s); }();
+    const auto fresh = [&]
+    { juce::MemoryBlock s; first->getStateInformation (s); return componentStateOf (s); }();
     const auto freshTree = juce::ValueTree::readFromData (fresh.getData(), fresh.getSize());
     EXPECT_EQ (freshTree.getType().toString(), "Halyard");
     EXPECT_EQ (freshTree.getNumProperties(), 5);
@@ -274,23 +268,23 @@ TEST (State, TravelsThroughTheWrapperIntoASecondInstance)
 
 namespace
 {
-    /** A running child of the process with that name, if there is one. */
-    pid_t runningChild (pid_t parent, const juce::String& name)
+/** A running child of the process with that name, if there is one. */
+pid_t runningChild (pid_t parent, const juce::String& name)
+{
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
     {
-        for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
-        {
-            const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
-            const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", {});
+        const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
+        const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", {});
 
-            if (stat.contains ("(" + name + ")") && fields[0] != "Z" && fields[1].getIntValue() == (int) parent)
-                return (pid_t) entry.getFile().getFileName().getIntValue();
-        }
-
-        return 0;
+        if (stat.contains ("(" + name + ")") && fields[0] != "Z" && fields[1].getIntValue() == (int) parent)
+            return (pid_t) entry.getFile().getFileName().getIntValue();
     }
 
-    pid_t runningHelper() { return runningChild (getpid(), "QuorlinWebView"); }
+    return 0;
 }
+
+pid_t runningHelper() { return runningChild (getpid(), "QuorlinWebView"); }
+} // namespace
 
 // Needs a display, so it runs on its own under a virtual one (tests/webview/integration).
 TEST (Editor, OpensInAHostWindowWithTheHelperFromInsideTheBundle)
@@ -308,18 +302,27 @@ TEST (Editor, OpensInAHostWindowWithTheHelperFromInsideTheBundle)
     editor->setVisible (true);
 
     pid_t helper = 0;
-    ASSERT_TRUE (quorlin::test::pumpUntil ([&] { return (helper = runningHelper()) != 0; }, 20000)) << "no web view helper started";
+    ASSERT_TRUE (quorlin::test::pumpUntil ([&]
+                                           { return (helper = runningHelper()) != 0; },
+                                           20000))
+        << "no web view helper started";
 
     const auto program = juce::File ("/proc/" + juce::String (helper) + "/exe").getLinkedTarget();
     EXPECT_EQ (program, juce::File (bundlePath).getChildFile ("Contents/x86_64-linux/QuorlinWebView"));
 
     // WebKit starts a page's process only for a navigation, which the editor sends once it
     // has read the helper's hello: the plug-in's socket is served by the host's run loop.
-    EXPECT_TRUE (quorlin::test::pumpUntil ([&] { return runningChild (helper, "WebKitWebProces") != 0; }, 20000)) << "the page was never asked for";
+    EXPECT_TRUE (quorlin::test::pumpUntil ([&]
+                                           { return runningChild (helper, "WebKitWebProces") != 0; },
+                                           20000))
+        << "the page was never asked for";
 
     editor.reset();
     instance.reset();
-    EXPECT_TRUE (quorlin::test::pumpUntil ([] { return runningHelper() == 0; }, 5000)) << "the helper outlived the editor";
+    EXPECT_TRUE (quorlin::test::pumpUntil ([]
+                                           { return runningHelper() == 0; },
+                                           5000))
+        << "the helper outlived the editor";
 }
 
 int main (int argc, char** argv)

@@ -8,10 +8,10 @@
     checks on a display) where their output and helpers are. */
 namespace hostsession
 {
-    /** A new instance of the plug-in, or none (a failure is added to the running test). */
-    std::unique_ptr<juce::AudioPluginInstance> createInstance (double rate = 48000.0, int blockSize = 512);
+/** A new instance of the plug-in, or none (a failure is added to the running test). */
+std::unique_ptr<juce::AudioPluginInstance> createInstance (double rate = 48000.0, int blockSize = 512);
 
-    /** Set only when the program was given an output folder and a pointer script. */
-    juce::File outputFolder();
-    juce::File pointerScript();
-}
+/** Set only when the program was given an output folder and a pointer script. */
+juce::File outputFolder();
+juce::File pointerScript();
+} // namespace hostsession

@@ -24,320 +24,333 @@
 
 namespace
 {
-    constexpr int editorWidth = 1020, editorHeight = 810, stripHeight = 34;
+constexpr int editorWidth = 1020, editorHeight = 810, stripHeight = 34;
 
-    // How far a capture's length may fall short of the time between its start and stop
-    // messages: a busy machine can hold the track's blocks back.
-    constexpr double trackSlackSeconds = 1.0;
+// How far a capture's length may fall short of the time between its start and stop
+// messages: a busy machine can hold the track's blocks back.
+constexpr double trackSlackSeconds = 1.0;
 
-    /** What the track checks share: the loop, the bridge trace and the screen. */
-    struct Studio
+/** What the track checks share: the loop, the bridge trace and the screen. */
+struct Studio
+{
+    Studio()
+        : loop (drumloop::make()),
+          trace (traceFile()),
+          screen (hostsession::outputFolder(), hostsession::pointerScript())
     {
-        Studio()
-            : loop (drumloop::make()),
-              trace (traceFile()),
-              screen (hostsession::outputFolder(), hostsession::pointerScript())
-        {
-        }
+    }
 
-        static juce::File traceFile() { return hostsession::outputFolder().getChildFile ("bridge-trace.txt"); }
+    static juce::File traceFile() { return hostsession::outputFolder().getChildFile ("bridge-trace.txt"); }
 
-        juce::AudioBuffer<float> loop;
-        BridgeTraceReader trace;
-        Screen screen;
-    };
+    juce::AudioBuffer<float> loop;
+    BridgeTraceReader trace;
+    Screen screen;
+};
 
-    Studio* host = nullptr;
+Studio* host = nullptr;
 
-    /** Needs a display and the program's output folder; the plug-in's windows write their
+/** Needs a display and the program's output folder; the plug-in's windows write their
         bridge trace there. */
-    class Track : public testing::Test
+class Track : public testing::Test
+{
+protected:
+    void SetUp() override
     {
-    protected:
-        void SetUp() override
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty() || hostsession::outputFolder() == juce::File())
+            GTEST_SKIP() << "needs a display and an output folder";
+
+        if (host == nullptr)
         {
-            if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty() || hostsession::outputFolder() == juce::File())
-                GTEST_SKIP() << "needs a display and an output folder";
-
-            if (host == nullptr)
-            {
-                hostsession::outputFolder().createDirectory();
-                Studio::traceFile().deleteFile();
-                setenv ("QUORLIN_BRIDGE_TRACE", Studio::traceFile().getFullPathName().toRawUTF8(), 1);
-                static Studio studio;
-                host = &studio;
-            }
+            hostsession::outputFolder().createDirectory();
+            Studio::traceFile().deleteFile();
+            setenv ("QUORLIN_BRIDGE_TRACE", Studio::traceFile().getFullPathName().toRawUTF8(), 1);
+            static Studio studio;
+            host = &studio;
         }
-    };
+    }
+};
 
-    using Line = BridgeTraceReader::Line;
+using Line = BridgeTraceReader::Line;
 
-    std::vector<pid_t> helpers()
+std::vector<pid_t> helpers()
+{
+    std::vector<pid_t> found;
+
+    for (auto pid : processtree::descendantsOf (getpid()))
+        if (processtree::nameOf (pid) == "QuorlinWebView")
+            found.push_back (pid);
+
+    return found;
+}
+
+/** Every process below these helpers, the helpers included. */
+std::vector<pid_t> treesOf (const std::vector<pid_t>& roots)
+{
+    std::vector<pid_t> all;
+
+    for (auto pid : roots)
     {
-        std::vector<pid_t> found;
+        all.push_back (pid);
+        const auto below = processtree::descendantsOf (pid);
+        all.insert (all.end(), below.begin(), below.end());
+    }
 
-        for (auto pid : processtree::descendantsOf (getpid()))
-            if (processtree::nameOf (pid) == "QuorlinWebView")
-                found.push_back (pid);
+    return all;
+}
+
+bool allGone (const std::vector<pid_t>& pids, juce::uint32 timeoutMs = 8000)
+{
+    return quorlin::test::pumpUntil ([&]
+                                     { return std::none_of (pids.begin(), pids.end(), processtree::isRunning); },
+                                     timeoutMs);
+}
+
+/** One plug-in instance on its own track, and its window when open. */
+class Slot
+{
+public:
+    explicit Slot (juce::Point<int> windowOrigin, const juce::MemoryBlock& state = {}) : origin (windowOrigin)
+    {
+        instance = hostsession::createInstance (drumloop::rate, TrackPlayer::blockSize);
+
+        if (instance == nullptr)
+            return;
+
+        if (! state.isEmpty())
+            instance->setStateInformation (state.getData(), (int) state.getSize());
+
+        instance->prepareToPlay (drumloop::rate, TrackPlayer::blockSize);
+        track = std::make_unique<TrackPlayer> (*instance, host->loop);
+    }
+
+    ~Slot()
+    {
+        editor.reset();
+        track.reset();
+
+        if (instance != nullptr)
+            instance->releaseResources();
+    }
+
+    bool valid() const { return instance != nullptr; }
+
+    /** Opens the window and waits for its page's "ready"; false when it never came. */
+    bool open()
+    {
+        const auto from = host->trace.mark();
+        const auto before = helpers();
+        openedAtMs = (double) juce::Time::currentTimeMillis();
+        editor.reset (instance->createEditorIfNeeded());
+
+        if (editor == nullptr)
+            return false;
+
+        editor->setTopLeftPosition (origin);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+
+        const auto ready = host->trace.waitFor (
+            from, [this] (const Line& l)
+            { return l.what == "ready" && (tag.isEmpty() || l.instance == tag); },
+            60000);
+
+        if (ready)
+            tag = ready->instance;
+
+        ownHelpers.clear();
+
+        for (auto pid : helpers())
+            if (std::find (before.begin(), before.end(), pid) == before.end())
+                ownHelpers.push_back (pid);
+
+        return ready.has_value() && ! ownHelpers.empty();
+    }
+
+    /** Closes the window; true when its helper and every process below it went. */
+    bool close()
+    {
+        const auto tree = treesOf (ownHelpers);
+        editor.reset();
+        return allGone (tree);
+    }
+
+    juce::Rectangle<int> pageArea() const { return { origin.x, origin.y, editorWidth, editorHeight - stripHeight }; }
+    juce::Rectangle<int> stripArea() const { return { origin.x, origin.y + editorHeight - stripHeight, editorWidth, stripHeight }; }
+
+    /** Waits until the capture button shows, closing the first-start tour on the way if it
+            covers the page (a click on the page's bare margin does that, and nothing otherwise). */
+    std::optional<juce::Point<int>> captureButton (const juce::String& shotName)
+    {
+        std::optional<juce::Point<int>> found;
+        const auto deadline = juce::Time::getMillisecondCounter() + 30000;
+
+        for (int attempt = 0; ! found && juce::Time::getMillisecondCounter() < deadline; ++attempt)
+        {
+            found = Screen::findCaptureButton (host->screen.shot (shotName), pageArea());
+
+            if (! found && attempt % 4 == 1)
+                host->screen.click (origin + juce::Point<int> (4, 4));
+            else if (! found)
+                quorlin::test::pumpUntil ([]
+                                          { return false; },
+                                          500);
+        }
 
         return found;
     }
 
-    /** Every process below these helpers, the helpers included. */
-    std::vector<pid_t> treesOf (const std::vector<pid_t>& roots)
+    /** Clicks the capture button and returns the message the page sent for it. */
+    std::optional<Line> pressCaptureButton (const juce::String& shotName)
     {
-        std::vector<pid_t> all;
+        const auto button = captureButton (shotName);
 
-        for (auto pid : roots)
+        if (! button)
         {
-            all.push_back (pid);
-            const auto below = processtree::descendantsOf (pid);
-            all.insert (all.end(), below.begin(), below.end());
-        }
-
-        return all;
-    }
-
-    bool allGone (const std::vector<pid_t>& pids, juce::uint32 timeoutMs = 8000)
-    {
-        return quorlin::test::pumpUntil ([&] { return std::none_of (pids.begin(), pids.end(), processtree::isRunning); }, timeoutMs);
-    }
-
-    /** One plug-in instance on its own track, and its window when open. */
-    class Slot
-    {
-    public:
-        explicit Slot (juce::Point<int> windowOrigin, const juce::MemoryBlock& state = {}) : origin (windowOrigin)
-        {
-            instance = hostsession::createInstance (drumloop::rate, TrackPlayer::blockSize);
-
-            if (instance == nullptr)
-                return;
-
-            if (! state.isEmpty())
-                instance->setStateInformation (state.getData(), (int) state.getSize());
-
-            instance->prepareToPlay (drumloop::rate, TrackPlayer::blockSize);
-            track = std::make_unique<TrackPlayer> (*instance, host->loop);
-        }
-
-        ~Slot()
-        {
-            editor.reset();
-            track.reset();
-
-            if (instance != nullptr)
-                instance->releaseResources();
-        }
-
-        bool valid() const { return instance != nullptr; }
-
-        /** Opens the window and waits for its page's "ready"; false when it never came. */
-        bool open()
-        {
-            const auto from = host->trace.mark();
-            const auto before = helpers();
-            openedAtMs = (double) juce::Time::currentTimeMillis();
-            editor.reset (instance->createEditorIfNeeded());
-
-            if (editor == nullptr)
-                return false;
-
-            editor->setTopLeftPosition (origin);
-            editor->addToDesktop (0);
-            editor->setVisible (true);
-
-            const auto ready = host->trace.waitFor (from, [this] (const Line& l)
-                                                    { return l.what == "ready" && (tag.isEmpty() || l.instance == tag); }, 60000);
-
-            if (ready)
-                tag = ready->instance;
-
-            ownHelpers.clear();
-
-            for (auto pid : helpers())
-                if (std::find (before.begin(), before.end(), pid) == before.end())
-                    ownHelpers.push_back (pid);
-
-            return ready.has_value() && ! ownHelpers.empty();
-        }
-
-        /** Closes the window; true when its helper and every process below it went. */
-        bool close()
-        {
-            const auto tree = treesOf (ownHelpers);
-            editor.reset();
-            return allGone (tree);
-        }
-
-        juce::Rectangle<int> pageArea() const { return { origin.x, origin.y, editorWidth, editorHeight - stripHeight }; }
-        juce::Rectangle<int> stripArea() const { return { origin.x, origin.y + editorHeight - stripHeight, editorWidth, stripHeight }; }
-
-        /** Waits until the capture button shows, closing the first-start tour on the way if it
-            covers the page (a click on the page's bare margin does that, and nothing otherwise). */
-        std::optional<juce::Point<int>> captureButton (const juce::String& shotName)
-        {
-            std::optional<juce::Point<int>> found;
-            const auto deadline = juce::Time::getMillisecondCounter() + 30000;
-
-            for (int attempt = 0; ! found && juce::Time::getMillisecondCounter() < deadline; ++attempt)
-            {
-                found = Screen::findCaptureButton (host->screen.shot (shotName), pageArea());
-
-                if (! found && attempt % 4 == 1)
-                    host->screen.click (origin + juce::Point<int> (4, 4));
-                else if (! found)
-                    quorlin::test::pumpUntil ([] { return false; }, 500);
-            }
-
-            return found;
-        }
-
-        /** Clicks the capture button and returns the message the page sent for it. */
-        std::optional<Line> pressCaptureButton (const juce::String& shotName)
-        {
-            const auto button = captureButton (shotName);
-
-            if (! button)
-            {
-                ADD_FAILURE() << "no capture button on screen (" << shotName << ".png)";
-                return std::nullopt;
-            }
-
-            return clickCaptureButton (*button);
-        }
-
-        std::optional<Line> clickCaptureButton (juce::Point<int> button, std::optional<juce::Time> when = {})
-        {
-            const auto from = host->trace.mark();
-            host->screen.click (button, when);
-            return host->trace.waitFor (from, [this] (const Line& l)
-                                        { return l.instance == tag && (l.what == "startCapture" || l.what == "stopCapture"); }, 10000);
-        }
-
-        std::unique_ptr<juce::AudioPluginInstance> instance;
-        std::unique_ptr<TrackPlayer> track;
-        std::unique_ptr<juce::AudioProcessorEditor> editor;
-        juce::String tag; // the instance's name in the bridge trace
-        std::vector<pid_t> ownHelpers;
-        double openedAtMs = 0; // when the window was last asked for, in ms since the epoch
-        juce::Point<int> origin;
-    };
-
-    void pumpFor (int ms)
-    {
-        quorlin::test::pumpUntil ([] { return false; }, (juce::uint32) ms);
-    }
-
-    bool isCaptureExport (const Line& l, const juce::String& tag, int captureId)
-    {
-        return l.instance == tag && l.what == "exportState" && l.fields[0].startsWith ("DAW capture " + juce::String (captureId) + " ")
-               && l.fields[1].getIntValue() > 0;
-    }
-
-    /** The hand-overs of a capture's export until they settle (none new for two seconds). */
-    std::vector<Line> settledExports (size_t from, const juce::String& tag, int captureId, juce::uint32 firstTimeoutMs)
-    {
-        const auto wanted = [&] (const Line& l) { return isCaptureExport (l, tag, captureId); };
-
-        if (! host->trace.waitFor (from, wanted, firstTimeoutMs))
-            return {};
-
-        for (size_t seen = 0;;)
-        {
-            const auto now = host->trace.all (from, wanted).size();
-
-            if (now == seen)
-                return host->trace.all (from, wanted);
-
-            seen = now;
-            pumpFor (2000);
-        }
-    }
-
-    /** A window that takes file drops, as a DAW's arrange view does. */
-    class DropTarget : public juce::Component, public juce::FileDragAndDropTarget
-    {
-    public:
-        explicit DropTarget (juce::Rectangle<int> area)
-        {
-            setBounds (area);
-            addToDesktop (0);
-            setVisible (true);
-        }
-
-        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkslategrey); }
-        bool isInterestedInFileDrag (const juce::StringArray&) override { return true; }
-        void filesDropped (const juce::StringArray& files, int, int) override { dropped = files; }
-
-        juce::StringArray dropped;
-    };
-
-    /** A PCM or float WAV file as the export writes it, or none. */
-    struct Wav
-    {
-        double rate = 0;
-        juce::AudioBuffer<float> audio;
-    };
-
-    std::optional<Wav> readWav (const juce::File& file)
-    {
-        juce::MemoryBlock bytes;
-
-        if (! file.loadFileAsData (bytes) || bytes.getSize() < 12 || std::memcmp (bytes.getData(), "RIFF", 4) != 0)
+            ADD_FAILURE() << "no capture button on screen (" << shotName << ".png)";
             return std::nullopt;
-
-        const auto* b = static_cast<const juce::uint8*> (bytes.getData());
-        const auto u16 = [b] (size_t at) { return (int) (b[at] | b[at + 1] << 8); };
-        const auto u32 = [b] (size_t at) { return (juce::uint32) (b[at] | b[at + 1] << 8 | b[at + 2] << 16 | (juce::uint32) b[at + 3] << 24); };
-        int formatTag = 0, channels = 0, bits = 0;
-        Wav wav;
-
-        for (size_t at = 12; at + 8 <= bytes.getSize();)
-        {
-            const auto size = (size_t) u32 (at + 4);
-            const auto body = at + 8;
-
-            if (std::memcmp (b + at, "fmt ", 4) == 0)
-            {
-                formatTag = u16 (body);
-                channels = u16 (body + 2);
-                wav.rate = u32 (body + 4);
-                bits = u16 (body + 14);
-            }
-            else if (std::memcmp (b + at, "data", 4) == 0 && channels > 0 && bits >= 16)
-            {
-                const auto width = (size_t) bits / 8;
-                const auto frames = (int) (std::min (size, bytes.getSize() - body) / (width * (size_t) channels));
-                wav.audio.setSize (channels, frames);
-
-                for (int i = 0; i < frames; ++i)
-                    for (int c = 0; c < channels; ++c)
-                    {
-                        const auto* s = b + body + ((size_t) i * (size_t) channels + (size_t) c) * width;
-                        float v = 0;
-
-                        if (formatTag == 3 && bits == 32)
-                            std::memcpy (&v, s, 4);
-                        else if (bits == 16)
-                            v = (float) (juce::int16) (s[0] | s[1] << 8) / 32768.0f;
-                        else if (bits == 24)
-                            v = (float) ((juce::int32) ((juce::uint32) (s[0] << 8 | s[1] << 16 | s[2] << 24)) >> 8) / 8388608.0f;
-                        else if (bits == 32)
-                            v = (float) (juce::int32) (s[0] | s[1] << 8 | s[2] << 16 | (juce::uint32) s[3] << 24) / 2147483648.0f;
-
-                        wav.audio.setSample (c, i, v);
-                    }
-
-                return wav;
-            }
-
-            at = body + size + (size & 1);
         }
 
-        return std::nullopt;
+        return clickCaptureButton (*button);
+    }
+
+    std::optional<Line> clickCaptureButton (juce::Point<int> button, std::optional<juce::Time> when = {})
+    {
+        const auto from = host->trace.mark();
+        host->screen.click (button, when);
+        return host->trace.waitFor (
+            from, [this] (const Line& l)
+            { return l.instance == tag && (l.what == "startCapture" || l.what == "stopCapture"); },
+            10000);
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<TrackPlayer> track;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::String tag; // the instance's name in the bridge trace
+    std::vector<pid_t> ownHelpers;
+    double openedAtMs = 0; // when the window was last asked for, in ms since the epoch
+    juce::Point<int> origin;
+};
+
+void pumpFor (int ms)
+{
+    quorlin::test::pumpUntil ([]
+                              { return false; },
+                              (juce::uint32) ms);
+}
+
+bool isCaptureExport (const Line& l, const juce::String& tag, int captureId)
+{
+    return l.instance == tag && l.what == "exportState" && l.fields[0].startsWith ("DAW capture " + juce::String (captureId) + " ")
+           && l.fields[1].getIntValue() > 0;
+}
+
+/** The hand-overs of a capture's export until they settle (none new for two seconds). */
+std::vector<Line> settledExports (size_t from, const juce::String& tag, int captureId, juce::uint32 firstTimeoutMs)
+{
+    const auto wanted = [&] (const Line& l)
+    { return isCaptureExport (l, tag, captureId); };
+
+    if (! host->trace.waitFor (from, wanted, firstTimeoutMs))
+        return {};
+
+    for (size_t seen = 0;;)
+    {
+        const auto now = host->trace.all (from, wanted).size();
+
+        if (now == seen)
+            return host->trace.all (from, wanted);
+
+        seen = now;
+        pumpFor (2000);
     }
 }
+
+/** A window that takes file drops, as a DAW's arrange view does. */
+class DropTarget : public juce::Component, public juce::FileDragAndDropTarget
+{
+public:
+    explicit DropTarget (juce::Rectangle<int> area)
+    {
+        setBounds (area);
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkslategrey); }
+    bool isInterestedInFileDrag (const juce::StringArray&) override { return true; }
+    void filesDropped (const juce::StringArray& files, int, int) override { dropped = files; }
+
+    juce::StringArray dropped;
+};
+
+/** A PCM or float WAV file as the export writes it, or none. */
+struct Wav
+{
+    double rate = 0;
+    juce::AudioBuffer<float> audio;
+};
+
+std::optional<Wav> readWav (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+
+    if (! file.loadFileAsData (bytes) || bytes.getSize() < 12 || std::memcmp (bytes.getData(), "RIFF", 4) != 0)
+        return std::nullopt;
+
+    const auto* b = static_cast<const juce::uint8*> (bytes.getData());
+    const auto u16 = [b] (size_t at)
+    { return (int) (b[at] | b[at + 1] << 8); };
+    const auto u32 = [b] (size_t at)
+    { return (juce::uint32) (b[at] | b[at + 1] << 8 | b[at + 2] << 16 | (juce::uint32) b[at + 3] << 24); };
+    int formatTag = 0, channels = 0, bits = 0;
+    Wav wav;
+
+    for (size_t at = 12; at + 8 <= bytes.getSize();)
+    {
+        const auto size = (size_t) u32 (at + 4);
+        const auto body = at + 8;
+
+        if (std::memcmp (b + at, "fmt ", 4) == 0)
+        {
+            formatTag = u16 (body);
+            channels = u16 (body + 2);
+            wav.rate = u32 (body + 4);
+            bits = u16 (body + 14);
+        }
+        else if (std::memcmp (b + at, "data", 4) == 0 && channels > 0 && bits >= 16)
+        {
+            const auto width = (size_t) bits / 8;
+            const auto frames = (int) (std::min (size, bytes.getSize() - body) / (width * (size_t) channels));
+            wav.audio.setSize (channels, frames);
+
+            for (int i = 0; i < frames; ++i)
+                for (int c = 0; c < channels; ++c)
+                {
+                    const auto* s = b + body + ((size_t) i * (size_t) channels + (size_t) c) * width;
+                    float v = 0;
+
+                    if (formatTag == 3 && bits == 32)
+                        std::memcpy (&v, s, 4);
+                    else if (bits == 16)
+                        v = (float) (juce::int16) (s[0] | s[1] << 8) / 32768.0f;
+                    else if (bits == 24)
+                        v = (float) ((juce::int32) ((juce::uint32) (s[0] << 8 | s[1] << 16 | s[2] << 24)) >> 8) / 8388608.0f;
+                    else if (bits == 32)
+                        v = (float) (juce::int32) (s[0] | s[1] << 8 | s[2] << 16 | (juce::uint32) s[3] << 24) / 2147483648.0f;
+
+                    wav.audio.setSample (c, i, v);
+                }
+
+            return wav;
+        }
+
+        at = body + size + (size & 1);
+    }
+
+    return std::nullopt;
+}
+} // namespace
 
 // 1. The capture road: capture the playing track from the page, find its loop, build the
 // fills, and take the export out through the native strip by a real drag.
@@ -363,7 +376,9 @@ TEST_F (Track, CaptureRoadFromTheButtonToADroppedExport)
     const auto stopButton = Screen::findCaptureButton (capturingB, slot.pageArea());
     ASSERT_TRUE (stopButton) << "no stop button on screen";
     const auto passes = 3 * drumloop::frames / drumloop::rate * 1000.0;
-    quorlin::test::pumpUntil ([&] { return juce::Time::getMillisecondCounterHiRes() - start->ms > passes; }, 30000);
+    quorlin::test::pumpUntil ([&]
+                              { return juce::Time::getMillisecondCounterHiRes() - start->ms > passes; },
+                              30000);
     const auto beforeStop = trace.mark();
     const auto stop = slot.clickCaptureButton (*stopButton);
     ASSERT_TRUE (stop && stop->what == "stopCapture") << "the second click did not stop the capture";
@@ -387,7 +402,10 @@ TEST_F (Track, CaptureRoadFromTheButtonToADroppedExport)
     DropTarget target ({ 0, editorHeight + 20, editorWidth, 150 });
     pumpFor (500);
     screen.drag (slot.stripArea().getCentre().withX (200), target.getScreenBounds().getCentre());
-    ASSERT_TRUE (quorlin::test::pumpUntil ([&] { return ! target.dropped.isEmpty(); }, 10000)) << "nothing was dropped";
+    ASSERT_TRUE (quorlin::test::pumpUntil ([&]
+                                           { return ! target.dropped.isEmpty(); },
+                                           10000))
+        << "nothing was dropped";
     screen.shot ("1-06-dropped");
 
     const juce::File dropped (target.dropped[0]);
@@ -434,7 +452,10 @@ TEST_F (Track, WindowClosedWhileFillsAreBuiltLeavesNothingBehind)
     ASSERT_TRUE (stop && stop->what == "stopCapture");
 
     // The loop has been handed over: the fills are being built now.
-    ASSERT_TRUE (trace.waitFor (from, [&] (const Line& l) { return isCaptureExport (l, slot.tag, 1); }, 60000));
+    ASSERT_TRUE (trace.waitFor (
+        from, [&] (const Line& l)
+        { return isCaptureExport (l, slot.tag, 1); },
+        60000));
     const auto blocks = slot.track->blocksPlayed();
     EXPECT_TRUE (slot.close()) << "a helper process outlived the window";
 
@@ -492,7 +513,8 @@ TEST_F (Track, TwoInstancesEachPageSpeaksToItsOwnProcessor)
     ASSERT_TRUE (startA && startA->what == "startCapture");
     pumpFor (1500);
     host->screen.shot ("3-02-a-capturing");
-    EXPECT_FALSE (trace.find (from, [&] (const Line& l) { return l.instance == b.tag && l.what != "exportState"; }))
+    EXPECT_FALSE (trace.find (from, [&] (const Line& l)
+                              { return l.instance == b.tag && l.what != "exportState"; }))
         << "the second instance heard the first page's capture";
 
     // The second page still sees no capture: its button starts one of its own.
@@ -533,8 +555,10 @@ TEST_F (Track, StateRestoredIntoAFreshInstanceOpensItsWindow)
         ASSERT_TRUE (first.valid());
         const auto from = host->trace.mark();
         ASSERT_TRUE (first.open());
-        const auto loaded = host->trace.waitFor (from, [&] (const Line& l)
-                                                  { return l.instance == first.tag && l.what == "exportState" && l.fields[1].getIntValue() > 0; }, 90000);
+        const auto loaded = host->trace.waitFor (
+            from, [&] (const Line& l)
+            { return l.instance == first.tag && l.what == "exportState" && l.fields[1].getIntValue() > 0; },
+            90000);
         EXPECT_TRUE (loaded) << "no loop was loaded";
         host->screen.shot ("4-01-loaded");
         first.instance->getStateInformation (state);
@@ -573,7 +597,9 @@ std::optional<double> firstPaintMs (int port)
     if (! child.start (juce::StringArray { "/usr/bin/python3", inspector.getFullPathName(), juce::String (port), "wait", "30", paint }))
         return std::nullopt;
 
-    quorlin::test::pumpUntil ([&] { return ! child.isRunning(); }, 40000);
+    quorlin::test::pumpUntil ([&]
+                              { return ! child.isRunning(); },
+                              40000);
     const auto value = child.readAllProcessOutput().trim().getDoubleValue();
     return value > 0 ? std::optional<double> (value) : std::nullopt;
 }
@@ -582,7 +608,9 @@ std::optional<double> firstPaintMs (int port)
 // Benchmark, not a test (run with --gtest_filter='TrackBench.*'): from Stop pressed to the
 // selected fill of the captured loop playable, for a 10-second and a 60-second capture,
 // with the native side's view of where the time goes.
-class TrackBench : public Track {};
+class TrackBench : public Track
+{
+};
 
 // From the plug-in's window asked for to the page's first paint in it: the first time with
 // the fresh web profile the benchmark starts with, then with what that one left behind.
@@ -616,7 +644,10 @@ TEST_F (TrackBench, StopToThePlayableFill)
     auto& trace = host->trace;
 
     // Let the starter loop's fills finish first, so that the page is idle when Stop comes.
-    ASSERT_TRUE (trace.waitFor (opened, [&] (const Line& l) { return l.instance == slot.tag && l.what == "exportState" && l.fields[1].getIntValue() > 0; }, 90000));
+    ASSERT_TRUE (trace.waitFor (
+        opened, [&] (const Line& l)
+        { return l.instance == slot.tag && l.what == "exportState" && l.fields[1].getIntValue() > 0; },
+        90000));
     pumpFor (10000);
 
     int captureId = 0;
@@ -633,7 +664,9 @@ TEST_F (TrackBench, StopToThePlayableFill)
         const auto button = slot.captureButton ("bench-" + juce::String (captureId) + "-capturing");
         ASSERT_TRUE (button);
         const auto pressAt = std::min (seconds, 59.0) * 1000.0;
-        quorlin::test::pumpUntil ([&] { return juce::Time::getMillisecondCounterHiRes() - start->ms > pressAt - 3000.0; }, 70000);
+        quorlin::test::pumpUntil ([&]
+                                  { return juce::Time::getMillisecondCounterHiRes() - start->ms > pressAt - 3000.0; },
+                                  70000);
         const auto when = juce::Time::getCurrentTime()
                           + juce::RelativeTime::milliseconds ((juce::int64) (pressAt - (juce::Time::getMillisecondCounterHiRes() - start->ms)));
 
@@ -648,7 +681,8 @@ TEST_F (TrackBench, StopToThePlayableFill)
 
         // The fills screen hands over an export at once when a new loop arrives (none yet, or
         // the old fill), and the selected fill's when its first batch is rendered.
-        const auto handed = trace.find (from, [&] (const Line& l) { return l.instance == slot.tag && l.what == "exportState" && l.ms > served->ms; });
+        const auto handed = trace.find (from, [&] (const Line& l)
+                                        { return l.instance == slot.tag && l.what == "exportState" && l.ms > served->ms; });
         ASSERT_TRUE (handed);
         const auto playable = exports.front().ms;
         const auto answerMs = served->fields[2].getDoubleValue();
@@ -658,9 +692,11 @@ TEST_F (TrackBench, StopToThePlayableFill)
         std::printf ("  Stop -> page asks for capture.wav (capture-state tick, fetch)   %8.1f ms\n", asked - stop->ms);
         std::printf ("  capture.wav answer on the native side (16-bit WAV)              %8.1f ms\n", answerMs);
         std::printf ("  answer -> new loop handed to the fills screen (transfer,\n"
-                     "           decode, tempo, loop finding, excerpt)                  %8.1f ms\n", handed->ms - served->ms);
+                     "           decode, tempo, loop finding, excerpt)                  %8.1f ms\n",
+                     handed->ms - served->ms);
         std::printf ("  -> selected fill playable, its export handed over (analysis,\n"
-                     "           first batch of 12 renders, phrase, export file)        %8.1f ms\n", playable - handed->ms);
+                     "           first batch of 12 renders, phrase, export file)        %8.1f ms\n",
+                     playable - handed->ms);
     }
 
     EXPECT_TRUE (slot.close());

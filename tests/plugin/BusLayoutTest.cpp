@@ -12,7 +12,9 @@ struct LayoutCase
     friend void PrintTo (const LayoutCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class BusLayout : public testing::TestWithParam<LayoutCase> {};
+class BusLayout : public testing::TestWithParam<LayoutCase>
+{
+};
 
 TEST_P (BusLayout, AcceptsOnlyMonoOrStereoWithInputEqualToOutput)
 {
@@ -22,18 +24,9 @@ TEST_P (BusLayout, AcceptsOnlyMonoOrStereoWithInputEqualToOutput)
     EXPECT_EQ (p.setBusesLayout (layoutOf (c.input, c.output)), c.accepted);
 }
 
-INSTANTIATE_TEST_SUITE_P (Layouts, BusLayout, testing::Values (
-    LayoutCase { "MonoMono",           Set::mono(),                Set::mono(),                true },
-    LayoutCase { "StereoStereo",       Set::stereo(),              Set::stereo(),              true },
-    LayoutCase { "MonoStereo",         Set::mono(),                Set::stereo(),              false },
-    LayoutCase { "StereoMono",         Set::stereo(),              Set::mono(),                false },
-    LayoutCase { "BothDisabled",       Set::disabled(),            Set::disabled(),            false },
-    LayoutCase { "InputDisabled",      Set::disabled(),            Set::stereo(),              false },
-    LayoutCase { "OutputDisabled",     Set::stereo(),              Set::disabled(),            false },
-    LayoutCase { "DiscretePair",       Set::discreteChannels (2),  Set::discreteChannels (2),  false },
-    LayoutCase { "Lcr",                Set::createLCR(),           Set::createLCR(),           false },
-    LayoutCase { "FivePointOne",       Set::create5point1(),       Set::create5point1(),       false }),
-    [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Layouts, BusLayout, testing::Values (LayoutCase { "MonoMono", Set::mono(), Set::mono(), true }, LayoutCase { "StereoStereo", Set::stereo(), Set::stereo(), true }, LayoutCase { "MonoStereo", Set::mono(), Set::stereo(), false }, LayoutCase { "StereoMono", Set::stereo(), Set::mono(), false }, LayoutCase { "BothDisabled", Set::disabled(), Set::disabled(), false }, LayoutCase { "InputDisabled", Set::disabled(), Set::stereo(), false }, LayoutCase { "OutputDisabled", Set::stereo(), Set::disabled(), false }, LayoutCase { "DiscretePair", Set::discreteChannels (2), Set::discreteChannels (2), false }, LayoutCase { "Lcr", Set::createLCR(), Set::createLCR(), false }, LayoutCase { "FivePointOne", Set::create5point1(), Set::create5point1(), false }),
+                          [] (const auto& info)
+                          { return std::string (info.param.name); });
 
 TEST (Buses, DefaultToStereoInputAndOutputNamedAfterTheirRole)
 {

@@ -8,41 +8,46 @@ using namespace quorlin::test;
 
 namespace
 {
-    std::vector<std::vector<float>> copyOf (const HalyardProcessor& p)
-    {
-        std::vector<std::vector<float>> channels;
-        double rate = 0.0;
-        EXPECT_TRUE (p.getCaptureCopy (channels, rate));
-        EXPECT_EQ (rate, p.sampleRate);
-        return channels;
-    }
-
-    bool sameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-    {
-        for (int c = 0; c < a.getNumChannels(); ++c)
-            if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-                return false;
-
-        return true;
-    }
-
-    /** 5,000 stereo frames of quiet ramp with spikes that each land in a known peak entry. */
-    float spikySample (int channel, int frame)
-    {
-        const float nan = std::numeric_limits<float>::quiet_NaN();
-
-        switch (frame)
-        {
-            case 1023: return channel == 0 ? 0.5f : 0.0f;          // last frame of entry 0
-            case 1024: return channel == 0 ? 0.25f : 0.0f;         // first frame of entry 1
-            case 2100: return channel == 0 ? 0.5f : -0.75f;        // entry 2: the louder channel, by magnitude
-            case 3100: return channel == 0 ? nan : 0.125f;         // entry 3: a NaN never wins
-            default:   return (float) (frame % 7) * 1.0e-3f;
-        }
-    }
-
-    constexpr int spikyFrames = 5000;
+std::vector<std::vector<float>> copyOf (const HalyardProcessor& p)
+{
+    std::vector<std::vector<float>> channels;
+    double rate = 0.0;
+    EXPECT_TRUE (p.getCaptureCopy (channels, rate));
+    EXPECT_EQ (rate, p.sampleRate);
+    return channels;
 }
+
+bool sameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+            return false;
+
+    return true;
+}
+
+/** 5,000 stereo frames of quiet ramp with spikes that each land in a known peak entry. */
+float spikySample (int channel, int frame)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+
+    switch (frame)
+    {
+        case 1023:
+            return channel == 0 ? 0.5f : 0.0f; // last frame of entry 0
+        case 1024:
+            return channel == 0 ? 0.25f : 0.0f; // first frame of entry 1
+        case 2100:
+            return channel == 0 ? 0.5f : -0.75f; // entry 2: the louder channel, by magnitude
+        case 3100:
+            return channel == 0 ? nan : 0.125f; // entry 3: a NaN never wins
+        default:
+            return (float) (frame % 7) * 1.0e-3f;
+    }
+}
+
+constexpr int spikyFrames = 5000;
+} // namespace
 
 TEST (Processor, IsNamedHalyard)
 {
@@ -58,7 +63,9 @@ struct CapacityCase
     friend void PrintTo (const CapacityCase& c, std::ostream* os) { *os << c.rate << " Hz"; }
 };
 
-class CaptureCapacity : public testing::TestWithParam<CapacityCase> {};
+class CaptureCapacity : public testing::TestWithParam<CapacityCase>
+{
+};
 
 TEST_P (CaptureCapacity, HoldsSixtySecondsAndAPeakPer1024Frames)
 {
@@ -73,16 +80,11 @@ TEST_P (CaptureCapacity, HoldsSixtySecondsAndAPeakPer1024Frames)
     EXPECT_EQ (p.numChannels, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P (Rates, CaptureCapacity, testing::Values (
-    CapacityCase { 44100.0, 2'646'000, 2'585 },
-    CapacityCase { 48000.0, 2'880'000, 2'814 },
-    CapacityCase { 22050.5, 1'323'030, 1'294 },
-    CapacityCase { 100.0, 6'000, 7 },
-    CapacityCase { 0.0, 0, 2 },
-    CapacityCase { -48000.0, 0, 2 },
-    CapacityCase { std::numeric_limits<double>::quiet_NaN(), 0, 2 }));
+INSTANTIATE_TEST_SUITE_P (Rates, CaptureCapacity, testing::Values (CapacityCase { 44100.0, 2'646'000, 2'585 }, CapacityCase { 48000.0, 2'880'000, 2'814 }, CapacityCase { 22050.5, 1'323'030, 1'294 }, CapacityCase { 100.0, 6'000, 7 }, CapacityCase { 0.0, 0, 2 }, CapacityCase { -48000.0, 0, 2 }, CapacityCase { std::numeric_limits<double>::quiet_NaN(), 0, 2 }));
 
-class CapturePeaks : public testing::TestWithParam<int> {};
+class CapturePeaks : public testing::TestWithParam<int>
+{
+};
 
 TEST_P (CapturePeaks, LandInTheirEntryWhateverTheBlockSize)
 {
@@ -96,7 +98,8 @@ TEST_P (CapturePeaks, LandInTheirEntryWhateverTheBlockSize)
     for (int start = 0; start < spikyFrames; start += blockSize)
     {
         const auto n = std::min (blockSize, spikyFrames - start);
-        auto block = makeBlock (2, n, [&] (int c, int i) { return input.getSample (c, start + i); });
+        auto block = makeBlock (2, n, [&] (int c, int i)
+                                { return input.getSample (c, start + i); });
         const auto before = block;
         process (p, block);
         ASSERT_TRUE (sameBits (block, before)) << "the block must pass through untouched";
@@ -127,8 +130,10 @@ TEST (Capture, StopsByItselfInTheBlockThatFillsTheBuffer)
     p.startCapture();
 
     int frame = 0;
-    auto next = [&] (int n) {
-        auto block = makeBlock (2, n, [&] (int c, int i) { return (float) (frame + i) * (c == 0 ? 1.0f : -1.0f); });
+    auto next = [&] (int n)
+    {
+        auto block = makeBlock (2, n, [&] (int c, int i)
+                                { return (float) (frame + i) * (c == 0 ? 1.0f : -1.0f); });
         frame += n;
         process (p, block);
     };
@@ -169,14 +174,16 @@ TEST (Capture, StartedAgainRestartsAtFrameZeroWithClearedPeaks)
     PreparedProcessor prepared;
     auto& p = prepared.processor;
     p.startCapture();
-    auto loud = makeBlock (2, 3000, [] (int, int) { return 0.9f; });
+    auto loud = makeBlock (2, 3000, [] (int, int)
+                           { return 0.9f; });
     process (p, loud);
 
     p.startCapture();
     EXPECT_EQ (p.capturedSamples.load(), 0u);
     EXPECT_EQ (p.capturePeaks[1], 0.0f);
 
-    auto quiet = makeBlock (2, 100, [] (int, int) { return 0.1f; });
+    auto quiet = makeBlock (2, 100, [] (int, int)
+                            { return 0.1f; });
     process (p, quiet);
 
     EXPECT_EQ (p.capturedSamples.load(), 100u);
@@ -191,7 +198,8 @@ TEST (Capture, StopKeepsTheCaptureReadableAndStopWhileIdleChangesNothing)
     PreparedProcessor prepared;
     auto& p = prepared.processor;
     p.startCapture();
-    auto block = makeBlock (2, 2000, [] (int, int i) { return (float) i; });
+    auto block = makeBlock (2, 2000, [] (int, int i)
+                            { return (float) i; });
     process (p, block);
 
     p.stopCapture();
@@ -210,7 +218,8 @@ TEST (Capture, PrepareEndsAndDiscardsARunningCapture)
     PreparedProcessor prepared;
     auto& p = prepared.processor;
     p.startCapture();
-    auto block = makeBlock (2, 2000, [] (int, int) { return 0.5f; });
+    auto block = makeBlock (2, 2000, [] (int, int)
+                            { return 0.5f; });
     process (p, block);
 
     p.prepareToPlay (44100.0, 256);
@@ -233,7 +242,8 @@ TEST (Capture, StartedBeforeAnyPrepareCopiesNothingAndThePrepareEndsIt)
     p.startCapture();
     EXPECT_TRUE (p.capturing.load());
 
-    auto block = makeBlock (2, 64, [] (int, int) { return 0.5f; });
+    auto block = makeBlock (2, 64, [] (int, int)
+                            { return 0.5f; });
     process (p, block);
     EXPECT_EQ (p.capturedSamples.load(), 0u);
 
@@ -250,7 +260,8 @@ TEST (Capture, AtRateZeroEndsInTheFirstBlockWithNothing)
     PreparedProcessor prepared (0.0);
     auto& p = prepared.processor;
     p.startCapture();
-    auto block = makeBlock (2, 64, [] (int, int) { return 0.5f; });
+    auto block = makeBlock (2, 64, [] (int, int)
+                            { return 0.5f; });
     process (p, block);
 
     EXPECT_FALSE (p.capturing.load());
@@ -269,7 +280,8 @@ TEST (Capture, MonoLayoutCapturesOneChannel)
     EXPECT_EQ (p.numChannels, 1);
 
     p.startCapture();
-    auto block = makeBlock (1, 300, [] (int, int i) { return -(float) i / 300.0f; });
+    auto block = makeBlock (1, 300, [] (int, int i)
+                            { return -(float) i / 300.0f; });
     process (p, block);
 
     const auto copy = copyOf (p);
@@ -283,7 +295,8 @@ TEST (Capture, CopyTakenWhileRunningHoldsThePublishedFrames)
     PreparedProcessor prepared;
     auto& p = prepared.processor;
     p.startCapture();
-    auto block = makeBlock (2, 700, [] (int, int) { return 0.25f; });
+    auto block = makeBlock (2, 700, [] (int, int)
+                            { return 0.25f; });
     process (p, block);
 
     EXPECT_EQ (copyOf (p)[1].size(), 700u);
@@ -297,7 +310,8 @@ TEST (Capture, NarrowerBlockFillsOnlyItsChannels)
     PreparedProcessor prepared;
     auto& p = prepared.processor;
     p.startCapture();
-    auto block = makeBlock (1, 100, [] (int, int) { return 0.5f; });
+    auto block = makeBlock (1, 100, [] (int, int)
+                            { return 0.5f; });
     process (p, block);
 
     const auto copy = copyOf (p);

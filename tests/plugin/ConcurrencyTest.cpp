@@ -7,30 +7,31 @@ using namespace quorlin::test;
 
 namespace
 {
-    /** Runs blocks of ones with a host tempo until told to stop. */
-    void runAudio (HalyardProcessor& p, const std::atomic<bool>& done, int blockSize)
-    {
-        auto block = makeBlock (2, blockSize, [] (int, int) { return 1.0f; });
-        FakePlayHead playHead;
-        playHead.position = juce::AudioPlayHead::PositionInfo{};
-        playHead.position->setBpm (120.0);
-        p.setPlayHead (&playHead);
+/** Runs blocks of ones with a host tempo until told to stop. */
+void runAudio (HalyardProcessor& p, const std::atomic<bool>& done, int blockSize)
+{
+    auto block = makeBlock (2, blockSize, [] (int, int)
+                            { return 1.0f; });
+    FakePlayHead playHead;
+    playHead.position = juce::AudioPlayHead::PositionInfo {};
+    playHead.position->setBpm (120.0);
+    p.setPlayHead (&playHead);
 
-        // At least one block, so a slow machine cannot stop the run before the tempo arrives.
-        do
-            process (p, block);
-        while (! done.load());
+    // At least one block, so a slow machine cannot stop the run before the tempo arrives.
+    do
+        process (p, block);
+    while (! done.load());
 
-        p.setPlayHead (nullptr);
-    }
-
-    juce::MemoryBlock bytesOf (int i)
-    {
-        juce::MemoryBlock bytes ((size_t) (1000 + i % 50));
-        bytes.fillWith ((uint8_t) i);
-        return bytes;
-    }
+    p.setPlayHead (nullptr);
 }
+
+juce::MemoryBlock bytesOf (int i)
+{
+    juce::MemoryBlock bytes ((size_t) (1000 + i % 50));
+    bytes.fillWith ((uint8_t) i);
+    return bytes;
+}
+} // namespace
 
 TEST (Concurrency, SavedStateIsOneConsistentCopyWhileTheRecordChangesAndAudioRuns)
 {
@@ -41,9 +42,11 @@ TEST (Concurrency, SavedStateIsOneConsistentCopyWhileTheRecordChangesAndAudioRun
     std::atomic<int> torn { 0 };
 
     p.startCapture();
-    std::thread audio ([&] { runAudio (p, done, 256); });
+    std::thread audio ([&]
+                       { runAudio (p, done, 256); });
 
-    std::thread host ([&] {
+    std::thread host ([&]
+                      {
         while (! done.load())
         {
             juce::MemoryBlock block;
@@ -59,8 +62,7 @@ TEST (Concurrency, SavedStateIsOneConsistentCopyWhileTheRecordChangesAndAudioRun
             }
 
             ++saves;
-        }
-    });
+        } });
 
     for (int i = 1; i <= 2000; ++i)
     {
@@ -88,10 +90,12 @@ TEST (Concurrency, PrepareWaitsForTheAudioThreadAndReadersNeverSeeHalfReplacedSt
     std::atomic<int> bad { 0 };
     std::atomic<int> copies { 0 };
 
-    std::thread audio ([&] { runAudio (p, done, 64); });
+    std::thread audio ([&]
+                       { runAudio (p, done, 64); });
 
     // The reader plays the message thread, which also restarts the capture when it has ended.
-    std::thread reader ([&] {
+    std::thread reader ([&]
+                        {
         while (! done.load())
         {
             if (! p.capturing.load())
@@ -111,8 +115,7 @@ TEST (Concurrency, PrepareWaitsForTheAudioThreadAndReadersNeverSeeHalfReplacedSt
 
             if (p.getCapturedSeconds() > 60.0)
                 ++bad;
-        }
-    });
+        } });
 
     for (int i = 0; i < 200; ++i)
         p.prepareToPlay (i % 2 == 0 ? 1000.0 : 3000.0, 64);

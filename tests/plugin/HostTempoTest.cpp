@@ -4,14 +4,14 @@ using namespace quorlin::test;
 
 namespace
 {
-    juce::AudioPlayHead::PositionInfo positionWithBpm (std::optional<double> bpm)
-    {
-        juce::AudioPlayHead::PositionInfo info;
-        if (bpm)
-            info.setBpm (*bpm);
-        return info;
-    }
+juce::AudioPlayHead::PositionInfo positionWithBpm (std::optional<double> bpm)
+{
+    juce::AudioPlayHead::PositionInfo info;
+    if (bpm)
+        info.setBpm (*bpm);
+    return info;
 }
+} // namespace
 
 TEST (HostTempo, IsZeroUntilTheHostReportsOne)
 {
@@ -31,7 +31,9 @@ struct TempoCase
     friend void PrintTo (const TempoCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class HostTempo : public testing::TestWithParam<TempoCase> {};
+class HostTempo : public testing::TestWithParam<TempoCase>
+{
+};
 
 TEST_P (HostTempo, IsReadOnEveryBlockAndKeptWhenMissing)
 {
@@ -56,10 +58,6 @@ TEST_P (HostTempo, IsReadOnEveryBlockAndKeptWhenMissing)
     EXPECT_EQ (p.hostBpm.load(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P (PlayHeads, HostTempo, testing::Values (
-    TempoCase { "NoPlayHead",       false, false, std::nullopt, 97.0 },
-    TempoCase { "NoPosition",       true,  false, std::nullopt, 97.0 },
-    TempoCase { "PositionNoTempo",  true,  true,  std::nullopt, 97.0 },
-    TempoCase { "NewTempo",         true,  true,  128.5,        128.5 },
-    TempoCase { "OutOfRangeKept",   true,  true,  -3.0,         -3.0 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (PlayHeads, HostTempo, testing::Values (TempoCase { "NoPlayHead", false, false, std::nullopt, 97.0 }, TempoCase { "NoPosition", true, false, std::nullopt, 97.0 }, TempoCase { "PositionNoTempo", true, true, std::nullopt, 97.0 }, TempoCase { "NewTempo", true, true, 128.5, 128.5 }, TempoCase { "OutOfRangeKept", true, true, -3.0, -3.0 }),
+                          [] (const auto& info)
+                          { return std::string (info.param.name); });

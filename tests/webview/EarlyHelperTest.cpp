@@ -10,54 +10,54 @@ using webview::EarlyHelper;
 
 namespace
 {
-    /** A stand-in helper that writes its pid, then keeps what arrives on its socket until the socket closes. */
-    struct RecordingHelper
+/** A stand-in helper that writes its pid, then keeps what arrives on its socket until the socket closes. */
+struct RecordingHelper
+{
+    RecordingHelper()
     {
-        RecordingHelper()
-        {
-            folder.createDirectory();
-            program.replaceWithText ("#!/bin/sh\necho $$ > \"" + pidFile.getFullPathName() + "\"\nexec cat <&3 > \""
-                                         + received.getFullPathName() + "\"\n",
-                                     false, false, "\n");
-            program.setExecutePermission (true);
-        }
+        folder.createDirectory();
+        program.replaceWithText ("#!/bin/sh\necho $$ > \"" + pidFile.getFullPathName() + "\"\nexec cat <&3 > \""
+                                     + received.getFullPathName() + "\"\n",
+                                 false, false, "\n");
+        program.setExecutePermission (true);
+    }
 
-        ~RecordingHelper() { folder.deleteRecursively(); }
+    ~RecordingHelper() { folder.deleteRecursively(); }
 
-        pid_t pid() const
-        {
-            for (int i = 0; i < 500 && pidFile.loadFileAsString().trim().isEmpty(); ++i)
-                juce::Thread::sleep (10);
+    pid_t pid() const
+    {
+        for (int i = 0; i < 500 && pidFile.loadFileAsString().trim().isEmpty(); ++i)
+            juce::Thread::sleep (10);
 
-            return (pid_t) pidFile.loadFileAsString().trim().getIntValue();
-        }
+        return (pid_t) pidFile.loadFileAsString().trim().getIntValue();
+    }
 
-        /** The frames the helper has been sent so far. */
-        std::vector<webview::frames::Frame> frames() const
-        {
-            juce::MemoryBlock bytes;
-            received.loadFileAsData (bytes);
-            webview::frames::Decoder decoder;
-            decoder.feed (static_cast<const char*> (bytes.getData()), bytes.getSize());
-            std::vector<webview::frames::Frame> all;
+    /** The frames the helper has been sent so far. */
+    std::vector<webview::frames::Frame> frames() const
+    {
+        juce::MemoryBlock bytes;
+        received.loadFileAsData (bytes);
+        webview::frames::Decoder decoder;
+        decoder.feed (static_cast<const char*> (bytes.getData()), bytes.getSize());
+        std::vector<webview::frames::Frame> all;
 
-            while (auto frame = decoder.next())
-                all.push_back (*frame);
+        while (auto frame = decoder.next())
+            all.push_back (*frame);
 
-            return all;
-        }
+        return all;
+    }
 
-        juce::File folder { juce::File::createTempFile ("early-helper") };
-        juce::File program { folder.getChildFile ("helper.sh") };
-        juce::File pidFile { folder.getChildFile ("pid") };
-        juce::File received { folder.getChildFile ("received") };
-    };
+    juce::File folder { juce::File::createTempFile ("early-helper") };
+    juce::File program { folder.getChildFile ("helper.sh") };
+    juce::File pidFile { folder.getChildFile ("pid") };
+    juce::File received { folder.getChildFile ("received") };
+};
 
-    const juce::StringArray arguments { "--root", "quorlin://app/", "--bridge" };
-    const juce::String page = "quorlin://app/";
+const juce::StringArray arguments { "--root", "quorlin://app/", "--bridge" };
+const juce::String page = "quorlin://app/";
 
-    bool exists (pid_t pid) { return ::kill (pid, 0) == 0 || errno != ESRCH; }
-}
+bool exists (pid_t pid) { return ::kill (pid, 0) == 0 || errno != ESRCH; }
+} // namespace
 
 TEST (EarlyHelper, IsToldToLoadThePageAndGoesOnlyToAViewThatWouldStartTheSameHelper)
 {

@@ -8,36 +8,41 @@ using namespace webview::frames;
 
 namespace
 {
-    std::vector<Frame> sampleFrames()
-    {
-        return {
-            { quit, 0, "", "" },
-            { resourceRequest, 7, "/capture.wav?id=3", "" },
-            { resourceAnswer, 0xffffffffu, "audio/wav", std::string ("RIFF\0\0\0\0WAVE", 12) },
-            { event, 1, "hyFromNative", R"({"capturing":false,"seconds":0.0})" },
-            { 250, 42, std::string (1, '\0'), std::string (1 << 20, '\xff') },
-        };
-    }
-
-    void expectSame (const Frame& a, const Frame& b)
-    {
-        EXPECT_EQ (a.type, b.type);
-        EXPECT_EQ (a.id, b.id);
-        EXPECT_EQ (a.a, b.a);
-        EXPECT_EQ (a.b, b.b);
-    }
-
-    std::string lengthPrefix (std::uint32_t length)
-    {
-        return { static_cast<char> (length & 0xff), static_cast<char> ((length >> 8) & 0xff),
-                 static_cast<char> ((length >> 16) & 0xff), static_cast<char> (length >> 24) };
-    }
+std::vector<Frame> sampleFrames()
+{
+    return {
+        { quit, 0, "", "" },
+        { resourceRequest, 7, "/capture.wav?id=3", "" },
+        { resourceAnswer, 0xffffffffu, "audio/wav", std::string ("RIFF\0\0\0\0WAVE", 12) },
+        { event, 1, "hyFromNative", R"({"capturing":false,"seconds":0.0})" },
+        { 250, 42, std::string (1, '\0'), std::string (1 << 20, '\xff') },
+    };
 }
+
+void expectSame (const Frame& a, const Frame& b)
+{
+    EXPECT_EQ (a.type, b.type);
+    EXPECT_EQ (a.id, b.id);
+    EXPECT_EQ (a.a, b.a);
+    EXPECT_EQ (a.b, b.b);
+}
+
+std::string lengthPrefix (std::uint32_t length)
+{
+    return { static_cast<char> (length & 0xff), static_cast<char> ((length >> 8) & 0xff),
+             static_cast<char> ((length >> 16) & 0xff), static_cast<char> (length >> 24) };
+}
+} // namespace
 
 TEST (Frames, AreLittleEndianWithTheLengthCountingEverythingAfterIt)
 {
     const auto bytes = encode ({ pageMessage, 0x01020304, "ab", "c" });
-    EXPECT_EQ (bytes, std::string ("\x0c\0\0\0" "\x03" "\x04\x03\x02\x01" "\x02\0\0\0" "abc", 16));
+    EXPECT_EQ (bytes, std::string ("\x0c\0\0\0"
+                                   "\x03"
+                                   "\x04\x03\x02\x01"
+                                   "\x02\0\0\0"
+                                   "abc",
+                                   16));
 }
 
 TEST (Frames, SurviveBeingCutAtEveryByte)
@@ -84,7 +89,11 @@ TEST (Frames, AMalformedHeaderStopsTheStreamForGood)
 {
     const auto good = encode ({ quit, 0, "", "" });
 
-    struct Case { const char* name; std::string bytes; };
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+    };
     const Case cases[] = {
         { "length shorter than the header", lengthPrefix (8) + std::string (8, '\0') },
         { "length above the limit", lengthPrefix (maxLength + 1) },

@@ -13,73 +13,75 @@ using quorlin::test::pumpUntil;
 
 namespace
 {
-    /** A connection on one end of a socket pair; the test plays the helper on the other. */
-    struct Rig
+/** A connection on one end of a socket pair; the test plays the helper on the other. */
+struct Rig
+{
+    Rig()
     {
-        Rig()
-        {
-            int ends[2];
-            ::socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends);
-            helperEnd = ends[1];
-            connection = std::make_unique<HelperConnection> (ends[0],
-                                                             [this] (frames::Frame f)
-                                                             {
-                                                                 allOnMessageThread = allOnMessageThread
-                                                                     && juce::MessageManager::getInstance()->isThisTheMessageThread();
-                                                                 received.push_back (std::move (f));
-                                                             },
-                                                             [this] { ++closings; });
-        }
-
-        ~Rig()
-        {
-            connection.reset();
-
-            if (helperEnd >= 0)
-                ::close (helperEnd);
-        }
-
-        void helperWrites (const std::string& bytes) const
-        {
-            for (std::size_t done = 0; done < bytes.size();)
+        int ends[2];
+        ::socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends);
+        helperEnd = ends[1];
+        connection = std::make_unique<HelperConnection> (
+            ends[0],
+            [this] (frames::Frame f)
             {
-                const auto n = ::send (helperEnd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+                allOnMessageThread = allOnMessageThread
+                                     && juce::MessageManager::getInstance()->isThisTheMessageThread();
+                received.push_back (std::move (f));
+            },
+            [this]
+            { ++closings; });
+    }
 
-                if (n <= 0)
-                    return;
+    ~Rig()
+    {
+        connection.reset();
 
-                done += (std::size_t) n;
-            }
-        }
+        if (helperEnd >= 0)
+            ::close (helperEnd);
+    }
 
-        /** Reads one whole frame the connection sent. */
-        frames::Frame helperReads() const
+    void helperWrites (const std::string& bytes) const
+    {
+        for (std::size_t done = 0; done < bytes.size();)
         {
-            frames::Decoder decoder;
-            char chunk[65536];
+            const auto n = ::send (helperEnd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
 
-            for (;;)
-            {
-                if (auto frame = decoder.next())
-                    return *frame;
+            if (n <= 0)
+                return;
 
-                const auto n = ::recv (helperEnd, chunk, sizeof (chunk), 0);
-
-                if (n <= 0)
-                    return {};
-
-                decoder.feed (chunk, (std::size_t) n);
-            }
+            done += (std::size_t) n;
         }
+    }
 
-        juce::ScopedJuceInitialiser_GUI gui;
-        int helperEnd = -1;
-        std::vector<frames::Frame> received;
-        bool allOnMessageThread = true;
-        int closings = 0;
-        std::unique_ptr<HelperConnection> connection;
-    };
-}
+    /** Reads one whole frame the connection sent. */
+    frames::Frame helperReads() const
+    {
+        frames::Decoder decoder;
+        char chunk[65536];
+
+        for (;;)
+        {
+            if (auto frame = decoder.next())
+                return *frame;
+
+            const auto n = ::recv (helperEnd, chunk, sizeof (chunk), 0);
+
+            if (n <= 0)
+                return {};
+
+            decoder.feed (chunk, (std::size_t) n);
+        }
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    int helperEnd = -1;
+    std::vector<frames::Frame> received;
+    bool allOnMessageThread = true;
+    int closings = 0;
+    std::unique_ptr<HelperConnection> connection;
+};
+} // namespace
 
 TEST (HelperConnection, HandsOnTheHelpersFramesInOrderOnTheMessageThread)
 {
@@ -88,7 +90,8 @@ TEST (HelperConnection, HandsOnTheHelpersFramesInOrderOnTheMessageThread)
                       + frames::encode ({ frames::pageMessage, 0, R"({"eventId":"hyToNative","payload":{"type":"ready"}})", "" })
                       + frames::encode ({ frames::resourceRequest, 9, "/", "" }));
 
-    ASSERT_TRUE (pumpUntil ([&] { return rig.received.size() == 3; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return rig.received.size() == 3; }));
     EXPECT_EQ (rig.received[0].id, 0x2a00001u);
     EXPECT_EQ (rig.received[1].type, frames::pageMessage);
     EXPECT_EQ (rig.received[2].a, "/");
@@ -102,8 +105,11 @@ TEST (HelperConnection, ReportsTheHelperGoneOnceWhenItsEndCloses)
     rig.helperWrites (frames::encode ({ frames::pageMessage, 0, "{}", "" }));
     ::close (std::exchange (rig.helperEnd, -1));
 
-    ASSERT_TRUE (pumpUntil ([&] { return rig.closings > 0; }));
-    pumpUntil ([] { return false; }, 100);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return rig.closings > 0; }));
+    pumpUntil ([]
+               { return false; },
+               100);
     EXPECT_EQ (rig.closings, 1);
     EXPECT_EQ (rig.received.size(), 1u) << "frames before the end still arrive";
     EXPECT_FALSE (rig.connection->isOpen());
@@ -113,7 +119,8 @@ TEST (HelperConnection, TreatsAMalformedStreamAsTheHelperGone)
 {
     Rig rig;
     rig.helperWrites (std::string ("\x01\0\0\0\x05", 5));
-    ASSERT_TRUE (pumpUntil ([&] { return rig.closings == 1; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return rig.closings == 1; }));
 }
 
 TEST (HelperConnection, LargeFramesBothWaysAtOnceDoNotDeadlock)
@@ -124,15 +131,15 @@ TEST (HelperConnection, LargeFramesBothWaysAtOnceDoNotDeadlock)
 
     // The helper writes its whole message before it reads anything.
     std::thread helper ([&]
-    {
+                        {
         rig.helperWrites (frames::encode ({ frames::pageMessage, 0, big, "" }));
-        echoed = rig.helperReads();
-    });
+        echoed = rig.helperReads(); });
 
     EXPECT_TRUE (rig.connection->send (frames::resourceAnswer, 5, "audio/wav",
                                        std::vector<std::byte> (big.size(), std::byte { 'y' })));
 
-    EXPECT_TRUE (pumpUntil ([&] { return rig.received.size() == 1; }));
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return rig.received.size() == 1; }));
     helper.join();
 
     ASSERT_EQ (rig.received.size(), 1u);
@@ -158,5 +165,6 @@ TEST (HelperConnection, RefusesFramesOnceTheHelperCannotReadThem)
     ::close (std::exchange (rig.helperEnd, -1));
 
     // The first write finds the socket closed; from then on nothing is queued.
-    EXPECT_TRUE (pumpUntil ([&] { return ! rig.connection->send ({ frames::event, 0, "hyFromNative", "{}" }); }));
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return ! rig.connection->send ({ frames::event, 0, "hyFromNative", "{}" }); }));
 }

@@ -14,47 +14,47 @@ using webview::HelperProcess;
 
 namespace
 {
-    /** A stand-in for the helper: a shell script in a folder that goes with the object. */
-    struct FakeHelper
+/** A stand-in for the helper: a shell script in a folder that goes with the object. */
+struct FakeHelper
+{
+    explicit FakeHelper (const juce::String& body)
     {
-        explicit FakeHelper (const juce::String& body)
-        {
-            folder.createDirectory();
-            program.replaceWithText ("#!/bin/sh\n" + body + "\n", false, false, "\n");
-            program.setExecutePermission (true);
-        }
-
-        ~FakeHelper() { folder.deleteRecursively(); }
-
-        juce::File folder { juce::File::createTempFile ("helper") };
-        juce::File program { folder.getChildFile ("helper.sh") };
-    };
-
-    /** Every descriptor the process has open (sockets included, which are no files), joined by commas. */
-    juce::String openDescriptors (pid_t pid)
-    {
-        juce::StringArray names;
-
-        if (auto* dir = ::opendir (("/proc/" + std::to_string (pid) + "/fd").c_str()))
-        {
-            while (const auto* entry = ::readdir (dir))
-                if (entry->d_name[0] != '.')
-                    names.add (entry->d_name);
-
-            ::closedir (dir);
-        }
-
-        names.sort (true);
-        return names.joinIntoString (",");
+        folder.createDirectory();
+        program.replaceWithText ("#!/bin/sh\n" + body + "\n", false, false, "\n");
+        program.setExecutePermission (true);
     }
 
-    juce::String linkOf (pid_t pid, int fd)
+    ~FakeHelper() { folder.deleteRecursively(); }
+
+    juce::File folder { juce::File::createTempFile ("helper") };
+    juce::File program { folder.getChildFile ("helper.sh") };
+};
+
+/** Every descriptor the process has open (sockets included, which are no files), joined by commas. */
+juce::String openDescriptors (pid_t pid)
+{
+    juce::StringArray names;
+
+    if (auto* dir = ::opendir (("/proc/" + std::to_string (pid) + "/fd").c_str()))
     {
-        return juce::File ("/proc/" + juce::String (pid) + "/fd/" + juce::String (fd)).getLinkedTarget().getFullPathName();
+        while (const auto* entry = ::readdir (dir))
+            if (entry->d_name[0] != '.')
+                names.add (entry->d_name);
+
+        ::closedir (dir);
     }
 
-    bool exists (pid_t pid) { return ::kill (pid, 0) == 0 || errno != ESRCH; }
+    names.sort (true);
+    return names.joinIntoString (",");
 }
+
+juce::String linkOf (pid_t pid, int fd)
+{
+    return juce::File ("/proc/" + juce::String (pid) + "/fd/" + juce::String (fd)).getLinkedTarget().getFullPathName();
+}
+
+bool exists (pid_t pid) { return ::kill (pid, 0) == 0 || errno != ESRCH; }
+} // namespace
 
 TEST (HelperProcess, GetsTheSocketAsFd3AndNoOtherDescriptorOfOurs)
 {

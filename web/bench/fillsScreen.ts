@@ -33,7 +33,8 @@ function longWav(seconds: number, bpm = 105, rate = 48000): Uint8Array {
   const view = new DataView(file.buffer);
   view.setUint32(4, 36 + dataBytes, true);
   view.setUint32(40, dataBytes, true);
-  for (let at = 0; at < dataBytes; at += blockData.length) file.set(blockData.subarray(0, Math.min(blockData.length, dataBytes - at)), 44 + at);
+  for (let at = 0; at < dataBytes; at += blockData.length)
+    file.set(blockData.subarray(0, Math.min(blockData.length, dataBytes - at)), 44 + at);
   return file;
 }
 
@@ -95,15 +96,25 @@ try {
     const all = median(runs.map((r) => r.allMs));
     const engineMs = median(engineRuns.map((r) => r.ms));
     console.log(
-      `${label}  playable ${median(runs.map((r) => r.playableMs)).toFixed(0).padStart(5)} ms` +
+      `${label}  playable ${median(runs.map((r) => r.playableMs))
+        .toFixed(0)
+        .padStart(5)} ms` +
         `  all 72 ${all.toFixed(0).padStart(5)} ms` +
-        `  longest task ${median(runs.map((r) => r.longestTaskMs)).toFixed(0).padStart(4)} ms` +
-        `  | engine alone: all 72 ${engineMs.toFixed(0).padStart(5)} ms, longest task ${median(engineRuns.map((r) => r.longestTaskMs)).toFixed(0).padStart(4)} ms` +
+        `  longest task ${median(runs.map((r) => r.longestTaskMs))
+          .toFixed(0)
+          .padStart(4)} ms` +
+        `  | engine alone: all 72 ${engineMs.toFixed(0).padStart(5)} ms, longest task ${median(engineRuns.map((r) => r.longestTaskMs))
+          .toFixed(0)
+          .padStart(4)} ms` +
         `  | screen/engine ${(all / engineMs).toFixed(2)}x`,
     );
   };
-  console.log(`fills screen, 4-bar 105 BPM 48 kHz stereo loop, medians of ${timedRuns} runs (goals: playable 100 ms, all 72 300 ms, longest task 50 ms)`);
-  console.log(`first load on a fresh page: playable ${first.playableMs.toFixed(0)} ms, all 72 ${first.allMs.toFixed(0)} ms, longest task ${first.longestTaskMs.toFixed(0)} ms`);
+  console.log(
+    `fills screen, 4-bar 105 BPM 48 kHz stereo loop, medians of ${timedRuns} runs (goals: playable 100 ms, all 72 300 ms, longest task 50 ms)`,
+  );
+  console.log(
+    `first load on a fresh page: playable ${first.playableMs.toFixed(0)} ms, all 72 ${first.allMs.toFixed(0)} ms, longest task ${first.longestTaskMs.toFixed(0)} ms`,
+  );
   row('bar 1 (whole loop)', loads, engineBar1);
   row('bar 2 (one bar)   ', picks, engineBar2);
 } finally {

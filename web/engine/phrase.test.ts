@@ -33,7 +33,12 @@ describe('playableEnd', () => {
     ['an onset exactly at the end', [2], 2],
     ['no onsets', [], 2],
   ])('stops the plain bar before %s', (_, times, end) => {
-    expect(playableEnd(times.map((time) => ({ time })), 2)).toBeCloseTo(end, 12);
+    expect(
+      playableEnd(
+        times.map((time) => ({ time })),
+        2,
+      ),
+    ).toBeCloseTo(end, 12);
   });
 
   it('never goes below zero', () => {
@@ -84,12 +89,22 @@ describe('buildPhrase', () => {
     [1, 1.5],
     [4, 0],
   ])('opens a %i-beat window at %f s', (beats, fillStart) => {
-    expect(buildPhrase(analysis, stubStyle(beats, () => []), silence(2)).fillStart).toBe(fillStart);
+    expect(
+      buildPhrase(
+        analysis,
+        stubStyle(beats, () => []),
+        silence(2),
+      ).fillStart,
+    ).toBe(fillStart);
   });
 
   it('keeps only the hits inside the window, in the order built', () => {
     const hit = (at: number) => makeHit(at, rawSlice(0, 0.1), 1);
-    const phrase = buildPhrase(analysis, stubStyle(2, () => [hit(0.5), hit(1), hit(-0.01), hit(0), hit(0.999999)]), silence(2));
+    const phrase = buildPhrase(
+      analysis,
+      stubStyle(2, () => [hit(0.5), hit(1), hit(-0.01), hit(0), hit(0.999999)]),
+      silence(2),
+    );
     expect(phrase.hits.map((h) => h.at)).toEqual([0.5, 0, 0.999999]);
   });
 

@@ -106,7 +106,10 @@ describe.each(starters)('starter loop %s', (file, bpm, frames) => {
     // The detector never reports a hit inside its first frame, so the count starts at beat 2.
     for (let beat = 1; beat < Math.round(beats); beat++) {
       const t = (beat * 60) / bpm;
-      expect(onGrid.some((o) => Math.abs(o.time - t) <= 0.025), `a hit on beat ${beat + 1}`).toBe(true);
+      expect(
+        onGrid.some((o) => Math.abs(o.time - t) <= 0.025),
+        `a hit on beat ${beat + 1}`,
+      ).toBe(true);
     }
 
     const heard = new Set<Voice>(onGrid.flatMap((o) => o.voices));

@@ -6,9 +6,11 @@ namespace webview::helper
 std::string bridgeScript (const std::string& handlerName, const std::string& token)
 {
     return "(() => {\n"
-           "  const channel = window.webkit.messageHandlers." + handlerName + ";\n"
-           "  const token = '" + token + "';\n"
-           R"js(  const listeners = new Map();
+           "  const channel = window.webkit.messageHandlers."
+           + handlerName + ";\n"
+                           "  const token = '"
+           + token + "';\n"
+                     R"js(  const listeners = new Map();
   let nextListenerId = 0;
   const backend = {
     addEventListener(eventId, fn) {

@@ -38,14 +38,22 @@ std::optional<Arguments> parseArguments (int argc, char** argv)
         const std::string name (argv[i]);
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
 
-        if (name == "--bridge")                  args.page.nativeIntegration = true;
-        else if (value == nullptr)               return std::nullopt;
-        else if (name == "--fd")                 args.fd = std::atoi (argv[++i]);
-        else if (name == "--parent")             args.parent = static_cast<pid_t> (std::atol (argv[++i]));
-        else if (name == "--root")               args.page.root = argv[++i];
-        else if (name == "--data")               args.page.dataFolder = argv[++i];
-        else if (name == "--cache")              args.page.cacheFolder = argv[++i];
-        else                                     return std::nullopt;
+        if (name == "--bridge")
+            args.page.nativeIntegration = true;
+        else if (value == nullptr)
+            return std::nullopt;
+        else if (name == "--fd")
+            args.fd = std::atoi (argv[++i]);
+        else if (name == "--parent")
+            args.parent = static_cast<pid_t> (std::atol (argv[++i]));
+        else if (name == "--root")
+            args.page.root = argv[++i];
+        else if (name == "--data")
+            args.page.dataFolder = argv[++i];
+        else if (name == "--cache")
+            args.page.cacheFolder = argv[++i];
+        else
+            return std::nullopt;
     }
 
     if (args.fd < 0 || args.parent <= 0 || args.page.root.find ("://") == std::string::npos || args.page.root.back() != '/')
@@ -83,24 +91,26 @@ int main (int argc, char** argv)
     // The first audio decode on a machine makes GStreamer build its plug-in registry, which
     // takes most of a second; building it here, while the web process starts, keeps that
     // wait off the user's first loop. The page's process reads the registry this leaves.
-    std::thread registryWarmUp ([] { gst_init_check (nullptr, nullptr, nullptr); });
+    std::thread registryWarmUp ([]
+                                { gst_init_check (nullptr, nullptr, nullptr); });
 
     std::unique_ptr<webview::helper::PageView> page;
     bool linkClosed = false;
 
-    webview::helper::Link link (args->fd,
-                                [&page] (webview::frames::Frame frame)
-                                {
-                                    if (page != nullptr)
-                                        page->handle (frame);
-                                },
-                                [&linkClosed]
-                                {
-                                    linkClosed = true;
+    webview::helper::Link link (
+        args->fd,
+        [&page] (webview::frames::Frame frame)
+        {
+            if (page != nullptr)
+                page->handle (frame);
+        },
+        [&linkClosed]
+        {
+            linkClosed = true;
 
-                                    if (gtk_main_level() > 0)
-                                        gtk_main_quit();
-                                });
+            if (gtk_main_level() > 0)
+                gtk_main_quit();
+        });
 
     page = std::make_unique<webview::helper::PageView> (link, args->page);
     link.send ({ webview::frames::hello, static_cast<std::uint32_t> (page->getPlugId()), {}, {} });

@@ -158,12 +158,23 @@ void PageView::handle (const frames::Frame& frame)
 
     switch (frame.type)
     {
-        case frames::resourceAnswer:  answer (frame.id, frame.a, frame.b); break;
-        case frames::resourceFailure: fail (frame.id); break;
-        case frames::event:           emit (frame.a, frame.b); break;
-        case frames::navigate:        webkit_web_view_load_uri (view, frame.a.c_str()); break;
-        case frames::quit:            gtk_main_quit(); break;
-        default: break;
+        case frames::resourceAnswer:
+            answer (frame.id, frame.a, frame.b);
+            break;
+        case frames::resourceFailure:
+            fail (frame.id);
+            break;
+        case frames::event:
+            emit (frame.a, frame.b);
+            break;
+        case frames::navigate:
+            webkit_web_view_load_uri (view, frame.a.c_str());
+            break;
+        case frames::quit:
+            gtk_main_quit();
+            break;
+        default:
+            break;
     }
 }
 
@@ -174,7 +185,7 @@ bool PageView::isOwnAddress (const char* uri) const
 
     const auto& root = config.root;
     return std::strncmp (uri, root.c_str(), root.size()) == 0
-        || std::string (uri) == root.substr (0, root.size() - 1);
+           || std::string (uri) == root.substr (0, root.size() - 1);
 }
 
 bool PageView::mayNavigateTo (const char* uri) const
@@ -215,15 +226,19 @@ void PageView::answer (std::uint32_t requestId, const std::string& mimeType, std
     requests.erase (it);
 
     auto* owned = new std::string (std::move (body));
-    auto* bytes = g_bytes_new_with_free_func (owned->data(), owned->size(),
-                                              [] (gpointer p) { delete static_cast<std::string*> (p); }, owned);
+    auto* bytes = g_bytes_new_with_free_func (
+        owned->data(), owned->size(),
+        [] (gpointer p)
+        { delete static_cast<std::string*> (p); },
+        owned);
     auto* stream = g_memory_input_stream_new_from_bytes (bytes);
     auto* response = webkit_uri_scheme_response_new (stream, static_cast<gint64> (g_bytes_get_size (bytes)));
     webkit_uri_scheme_response_set_status (response, 200, nullptr);
 
     // A type with line breaks would forge headers: send none rather than that.
     const auto printable = std::none_of (mimeType.begin(), mimeType.end(),
-                                         [] (char ch) { return static_cast<unsigned char> (ch) < 0x20 || ch == 0x7f; });
+                                         [] (char ch)
+                                         { return static_cast<unsigned char> (ch) < 0x20 || ch == 0x7f; });
 
     if (! mimeType.empty() && printable)
     {

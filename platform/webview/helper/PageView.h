@@ -15,9 +15,9 @@ namespace webview::helper
 
 struct PageConfig
 {
-    std::string root;         // the provider's root address, e.g. "quorlin://app/"
-    std::string dataFolder;   // profile folder; empty for a profile that is not kept
-    std::string cacheFolder;  // the engine's disk cache of a kept profile; empty for one inside the profile
+    std::string root; // the provider's root address, e.g. "quorlin://app/"
+    std::string dataFolder; // profile folder; empty for a profile that is not kept
+    std::string cacheFolder; // the engine's disk cache of a kept profile; empty for one inside the profile
     bool nativeIntegration = false;
 };
 

@@ -41,7 +41,10 @@ void received (GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData
     }
 
     gtk_drag_finish (context, length > 0, FALSE, time);
-    g_timeout_add (300, [] (gpointer) -> gboolean { gtk_main_quit(); return G_SOURCE_REMOVE; }, nullptr);
+    g_timeout_add (
+        300, [] (gpointer) -> gboolean
+        { gtk_main_quit(); return G_SOURCE_REMOVE; },
+        nullptr);
 }
 
 gboolean mapped (GtkWidget*, GdkEvent*, gpointer)
@@ -74,7 +77,9 @@ int main (int argc, char** argv)
     {
         gtk_drag_source_set (area, GDK_BUTTON1_MASK, &uriList, 1, GDK_ACTION_COPY);
         g_signal_connect (area, "drag-data-get", G_CALLBACK (offer), nullptr);
-        g_signal_connect (area, "drag-end", G_CALLBACK (+[] (GtkWidget*, GdkDragContext*, gpointer) { gtk_main_quit(); }), nullptr);
+        g_signal_connect (area, "drag-end", G_CALLBACK (+[] (GtkWidget*, GdkDragContext*, gpointer)
+                                                        { gtk_main_quit(); }),
+                          nullptr);
     }
     else if (mode == "target")
     {
@@ -84,13 +89,15 @@ int main (int argc, char** argv)
     else if (mode == "silent")
     {
         gtk_drag_dest_set (area, GTK_DEST_DEFAULT_MOTION, &uriList, 1, GDK_ACTION_COPY);
-        g_signal_connect (area, "drag-drop", G_CALLBACK (+[] (GtkWidget*, GdkDragContext*, gint, gint, guint, gpointer) {
-            // Takes the drop, notes it in OUT, and never asks for the data or says it is done.
-            if (auto* out = std::fopen (fileArgument.c_str(), "wb"))
-                std::fclose (out);
+        g_signal_connect (area, "drag-drop", G_CALLBACK (+[] (GtkWidget*, GdkDragContext*, gint, gint, guint, gpointer)
+                                                         {
+                                                             // Takes the drop, notes it in OUT, and never asks for the data or says it is done.
+                                                             if (auto* out = std::fopen (fileArgument.c_str(), "wb"))
+                                                                 std::fclose (out);
 
-            return TRUE;
-        }), nullptr);
+                                                             return TRUE;
+                                                         }),
+                          nullptr);
     }
     else
     {

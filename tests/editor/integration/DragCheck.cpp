@@ -77,7 +77,8 @@ public:
     Check (const juce::StringArray& args, std::function<void (int)> whenDone)
         : scratch (args[0]), peerProgram (args[1]), exportFile (args[2]), dropFile (args[3]), done (std::move (whenDone))
     {
-        juce::MessageManager::callAsync ([this] { openEditor(); });
+        juce::MessageManager::callAsync ([this]
+                                         { openEditor(); });
     }
 
     ~Check() override
@@ -97,7 +98,7 @@ private:
         // The editor as it is, but with the test page in place of the product's page.
         const WebBrowserComponent::ScopedPeerFactory testPage ([this] (WebBrowserComponent& owner, const WebBrowserComponent::Options& o,
                                                                        WebBrowserComponent::PeerHost host)
-        {
+                                                               {
             WebBrowserComponent::PeerHost watched {
                 [provide = host.provideResource] (const juce::String& url, WebBrowserComponent::ResourceAnswer answer)
                 {
@@ -117,14 +118,14 @@ private:
                     deliver (json);
                 }
             };
-            return std::make_unique<webview::HelperPeer> (owner, o, std::move (watched));
-        });
+            return std::make_unique<webview::HelperPeer> (owner, o, std::move (watched)); });
 
         editor.reset (dynamic_cast<HalyardEditor*> (processor->createEditor()));
         editor->setTopLeftPosition (0, 0);
         editor->addToDesktop (0);
         editor->setVisible (true);
-        waitFor ("ready", 20000, [this] (const juce::var&) { dragIntoASilentTarget(); });
+        waitFor ("ready", 20000, [this] (const juce::var&)
+                 { dragIntoASilentTarget(); });
     }
 
     void pageSaid (const juce::var& message)
@@ -162,10 +163,11 @@ private:
         said.deleteFile();
         peer = std::make_unique<juce::ChildProcess>();
         peer->start (juce::StringArray { "sh", "-c", "out=$1; shift; exec \"$@\" > \"$out\"", "sh", said.getFullPathName(),
-                                         peerProgram.getFullPathName(), mode, "1100", "300", file.getFullPathName() }, 0);
+                                         peerProgram.getFullPathName(), mode, "1100", "300", file.getFullPathName() },
+                     0);
 
         awaitPeer (said, 150, [this, path, then]
-        {
+                   {
             juce::StringArray words { "xdotool", "mousemove", juce::String (path[0].x), juce::String (path[0].y), "mousedown", "1" };
 
             for (size_t i = 1; i < path.size(); ++i)
@@ -174,8 +176,7 @@ private:
             words.addArray ({ "sleep", "0.4", "mouseup", "1" });
             mouse = std::make_unique<juce::ChildProcess>();
             expect (mouse->start (words, 0), "xdotool did not start");
-            then();
-        });
+            then(); });
     }
 
     void awaitPeer (const juce::File& said, int triesLeft, std::function<void()> then)
@@ -189,7 +190,8 @@ private:
             return then();
         }
 
-        juce::Timer::callAfterDelay (100, [this, said, triesLeft, then] { awaitPeer (said, triesLeft - 1, then); });
+        juce::Timer::callAfterDelay (100, [this, said, triesLeft, then]
+                                     { awaitPeer (said, triesLeft - 1, then); });
     }
 
     void awaitFile (const juce::File& file, int triesLeft, std::function<void()> then)
@@ -197,7 +199,8 @@ private:
         if (file.existsAsFile() || triesLeft == 0)
             return then();
 
-        juce::Timer::callAfterDelay (100, [this, file, triesLeft, then] { awaitFile (file, triesLeft - 1, then); });
+        juce::Timer::callAfterDelay (100, [this, file, triesLeft, then]
+                                     { awaitFile (file, triesLeft - 1, then); });
     }
 
     std::vector<juce::Point<int>> fromTheStrip() const
@@ -224,17 +227,14 @@ private:
         const auto taken = scratch.getChildFile ("silent-drop");
 
         drag ("silent", taken, fromTheStrip(), [this, taken]
-        {
-            awaitFile (taken, 100, [this, taken]
-            {
+              { awaitFile (taken, 100, [this, taken]
+                           {
                 expect (taken.existsAsFile(), "the silent target never got the drop");
                 juce::Timer::callAfterDelay (1000, [this]
                 {
                     peer->kill();
                     dragFromTheStrip();
-                });
-            });
-        });
+                }); }); });
     }
 
     void dragFromTheStrip()
@@ -248,7 +248,7 @@ private:
               [this, uriList, bytes]
               {
                   awaitFile (uriList, 150, [this, uriList, bytes]
-                  {
+                             {
                       const auto uris = juce::StringArray::fromLines (uriList.loadFileAsString().trim());
                       expect (uris.size() == 1 && uris[0].startsWith ("file://"), "the target got no file: " + uris.joinIntoString ("|"));
 
@@ -258,8 +258,7 @@ private:
                       expect (dropped.getParentDirectory() == ExportHandOff::dragFolder(), "the dropped file is not in the drag folder");
                       std::cout << "dropped: " << dropped.getFullPathName() << std::endl;
 
-                      juce::Timer::callAfterDelay (1000, [this] { dropOntoTheEditor(); });
-                  });
+                      juce::Timer::callAfterDelay (1000, [this] { dropOntoTheEditor(); }); });
               });
     }
 
@@ -269,9 +268,8 @@ private:
         heard.clear();
 
         drag ("source", dropFile, { { 1200, 400 }, { 1190, 390 }, { 1100, 380 }, { 900, 350 }, { 520, 300 }, { 500, 300 } }, [this]
-        {
-            waitFor ("fileDrop", 20000, [this] (const juce::var& drop)
-            {
+              { waitFor ("fileDrop", 20000, [this] (const juce::var& drop)
+                         {
                 juce::MemoryBlock bytes;
                 dropFile.loadFileAsData (bytes);
 
@@ -284,9 +282,7 @@ private:
 
                 std::cout << "observed: the page's own drop event " << (heard.contains ("page-drop") ? "fired" : "never fired")
                           << "; its own dragenter " << (heard.contains ("page-dragenter") ? "fired" : "never fired") << std::endl;
-                juce::Timer::callAfterDelay (500, [this] { screenshot(); });
-            });
-        });
+                juce::Timer::callAfterDelay (500, [this] { screenshot(); }); }); });
     }
 
     // The window as it ends, the strip showing the export, for a person to look at.
@@ -322,6 +318,6 @@ private:
 
 int main (int argc, char* argv[])
 {
-    return quorlin::test::runCheckProgram<Check> (argc, argv, { "DragCheck", 4, "<scratch folder> <DndPeer> <export file> <file to drop>",
-        [] (const juce::StringArray& args, std::function<void (int)> done) { return std::make_unique<Check> (args, std::move (done)); } });
+    return quorlin::test::runCheckProgram<Check> (argc, argv, { "DragCheck", 4, "<scratch folder> <DndPeer> <export file> <file to drop>", [] (const juce::StringArray& args, std::function<void (int)> done)
+                                                                { return std::make_unique<Check> (args, std::move (done)); } });
 }

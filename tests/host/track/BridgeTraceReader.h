@@ -23,7 +23,11 @@ public:
     explicit BridgeTraceReader (juce::File f) : file (std::move (f)) {}
 
     /** Index of the next line still to come: a mark to wait from. */
-    size_t mark() { refresh(); return lines.size(); }
+    size_t mark()
+    {
+        refresh();
+        return lines.size();
+    }
 
     std::optional<Line> find (size_t from, const std::function<bool (const Line&)>& wanted)
     {
@@ -40,13 +44,18 @@ public:
     std::optional<Line> waitFor (size_t from, const std::function<bool (const Line&)>& wanted, juce::uint32 timeoutMs)
     {
         std::optional<Line> found;
-        quorlin::test::pumpUntil ([&] { return (found = find (from, wanted)).has_value(); }, timeoutMs);
+        quorlin::test::pumpUntil ([&]
+                                  { return (found = find (from, wanted)).has_value(); },
+                                  timeoutMs);
         return found;
     }
 
     std::optional<Line> waitFor (size_t from, const juce::String& instance, const juce::String& what, juce::uint32 timeoutMs)
     {
-        return waitFor (from, [&] (const Line& l) { return l.instance == instance && l.what == what; }, timeoutMs);
+        return waitFor (
+            from, [&] (const Line& l)
+            { return l.instance == instance && l.what == what; },
+            timeoutMs);
     }
 
     std::vector<Line> all (size_t from, const std::function<bool (const Line&)>& wanted)

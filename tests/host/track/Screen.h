@@ -45,7 +45,10 @@ public:
     /** The capture button: the topmost box outlined in the accent gold in the page's header. */
     static std::optional<juce::Point<int>> findCaptureButton (const juce::Image& image, juce::Rectangle<int> page)
     {
-        struct Run { int y, x0, x1; };
+        struct Run
+        {
+            int y, x0, x1;
+        };
         std::vector<Run> runs;
         const auto area = page.withHeight (220).getIntersection (image.getBounds());
 
@@ -120,7 +123,9 @@ private:
         if (! child.start (command, 0))
             return false;
 
-        quorlin::test::pumpUntil ([&] { return ! child.isRunning(); }, 30000);
+        quorlin::test::pumpUntil ([&]
+                                  { return ! child.isRunning(); },
+                                  30000);
         return ! child.isRunning() && child.getExitCode() == 0;
     }
 

@@ -7,45 +7,69 @@
 
 namespace
 {
-    std::atomic<int> allocations { 0 };
-    thread_local bool counting = false;
+std::atomic<int> allocations { 0 };
+thread_local bool counting = false;
 
-    void* allocate (std::size_t size)
-    {
-        if (counting)
-            ++allocations;
+void* allocate (std::size_t size)
+{
+    if (counting)
+        ++allocations;
 
-        if (auto* p = std::malloc (size == 0 ? 1 : size))
-            return p;
+    if (auto* p = std::malloc (size == 0 ? 1 : size))
+        return p;
 
-        throw std::bad_alloc();
-    }
-
-    void* allocateAligned (std::size_t size, std::align_val_t alignment)
-    {
-        if (counting)
-            ++allocations;
-
-        const auto a = static_cast<std::size_t> (alignment);
-        if (auto* p = std::aligned_alloc (a, (size + a - 1) / a * a))
-            return p;
-
-        throw std::bad_alloc();
-    }
-
-    /** Counts the allocations made on this thread while it lives. */
-    struct CountedScope
-    {
-        CountedScope() { allocations = 0; counting = true; }
-        ~CountedScope() { counting = false; }
-        int count() const { return allocations.load(); }
-    };
+    throw std::bad_alloc();
 }
+
+void* allocateAligned (std::size_t size, std::align_val_t alignment)
+{
+    if (counting)
+        ++allocations;
+
+    const auto a = static_cast<std::size_t> (alignment);
+    if (auto* p = std::aligned_alloc (a, (size + a - 1) / a * a))
+        return p;
+
+    throw std::bad_alloc();
+}
+
+/** Counts the allocations made on this thread while it lives. */
+struct CountedScope
+{
+    CountedScope()
+    {
+        allocations = 0;
+        counting = true;
+    }
+    ~CountedScope() { counting = false; }
+    int count() const { return allocations.load(); }
+};
+} // namespace
 
 void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { try { return allocate (size); } catch (...) { return nullptr; } }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { try { return allocate (size); } catch (...) { return nullptr; } }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
 void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
 void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
 void operator delete (void* p) noexcept { std::free (p); }
@@ -76,7 +100,9 @@ struct AudioCase
     friend void PrintTo (const AudioCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class AudioThreadAllocations : public testing::TestWithParam<AudioCase> {};
+class AudioThreadAllocations : public testing::TestWithParam<AudioCase>
+{
+};
 
 TEST_P (AudioThreadAllocations, AreNone)
 {
@@ -85,7 +111,7 @@ TEST_P (AudioThreadAllocations, AreNone)
     auto& p = prepared.processor;
 
     FakePlayHead head;
-    head.position = juce::AudioPlayHead::PositionInfo{};
+    head.position = juce::AudioPlayHead::PositionInfo {};
     head.position->setBpm (140.0);
     if (c.playHead)
         p.setPlayHead (&head);
@@ -93,7 +119,8 @@ TEST_P (AudioThreadAllocations, AreNone)
     if (c.capturing)
         p.startCapture();
 
-    auto block = makeBlock (2, 4096, [] (int, int i) { return (float) (i % 100) / 100.0f; });
+    auto block = makeBlock (2, 4096, [] (int, int i)
+                            { return (float) (i % 100) / 100.0f; });
     juce::MidiBuffer midi;
 
     int counted = 0;
@@ -109,9 +136,6 @@ TEST_P (AudioThreadAllocations, AreNone)
     EXPECT_EQ (p.hostBpm.load(), c.playHead ? 140.0 : 0.0);
 }
 
-INSTANTIATE_TEST_SUITE_P (Blocks, AudioThreadAllocations, testing::Values (
-    AudioCase { "Idle",                false, false, 48000.0 },
-    AudioCase { "IdleWithTempo",       false, true,  48000.0 },
-    AudioCase { "Capturing",           true,  true,  48000.0 },
-    AudioCase { "CapturingToTheEnd",   true,  false, 100.0 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Blocks, AudioThreadAllocations, testing::Values (AudioCase { "Idle", false, false, 48000.0 }, AudioCase { "IdleWithTempo", false, true, 48000.0 }, AudioCase { "Capturing", true, true, 48000.0 }, AudioCase { "CapturingToTheEnd", true, false, 100.0 }),
+                          [] (const auto& info)
+                          { return std::string (info.param.name); });

@@ -115,10 +115,11 @@ class ViewWindow : public juce::Component
 public:
     ViewWindow (const juce::String& windowName, juce::Rectangle<int> area, const juce::File& profile, const juce::String& query,
                 std::function<void (const juce::String&, const juce::var&)> onMessage)
-        : view (WebBrowserComponent::Options{}
+        : view (WebBrowserComponent::Options {}
                     .withNativeIntegrationEnabled (true)
                     .withResourceProvider (provide)
-                    .withEventListener ("hyToNative", [windowName, onMessage] (juce::var m) { onMessage (windowName, m); })
+                    .withEventListener ("hyToNative", [windowName, onMessage] (juce::var m)
+                                        { onMessage (windowName, m); })
                     .withUserDataFolder (profile))
     {
         addAndMakeVisible (view);
@@ -141,7 +142,8 @@ public:
     Check (juce::File profileFolder, int firstVisits, juce::File clickAndType, std::function<void (int failures)> whenDone)
         : profile (std::move (profileFolder)), expectedVisits (firstVisits), clickScript (std::move (clickAndType)), done (std::move (whenDone))
     {
-        juce::MessageManager::callAsync ([this] { start(); });
+        juce::MessageManager::callAsync ([this]
+                                         { start(); });
     }
 
 private:
@@ -189,7 +191,8 @@ private:
     std::unique_ptr<ViewWindow> openWindow (const juce::String& name, juce::Rectangle<int> area, const juce::String& query = {})
     {
         return std::make_unique<ViewWindow> (name, area, profile, query,
-                                             [this] (const juce::String& w, const juce::var& m) { received (w, m); });
+                                             [this] (const juce::String& w, const juce::var& m)
+                                             { received (w, m); });
     }
 
     void emit (ViewWindow& window, const juce::String& eventId, juce::var payload)
@@ -238,7 +241,8 @@ private:
         }
         else
         {
-            after (20, [this, tree, what, since, then] { awaitGone (tree, what, since, then); });
+            after (20, [this, tree, what, since, then]
+                   { awaitGone (tree, what, since, then); });
         }
     }
 
@@ -246,7 +250,8 @@ private:
     {
         constructed = nowMs();
         first = openWindow ("A", { 40, 40, 800, 600 });
-        waitFor ("A", "ready", 20000, [this] (const juce::var& m) { firstReady (m); });
+        waitFor ("A", "ready", 20000, [this] (const juce::var& m)
+                 { firstReady (m); });
     }
 
     void firstReady (const juce::var& message)
@@ -260,7 +265,8 @@ private:
 
         emit (*first, "hyFromNative", object ({ { "n", 1 } }));
         emit (*first, "hyFromNative", object ({ { "n", 2 }, { "text", trickyText } }));
-        waitFor ("A", "heard", 5000, [this] (const juce::var& m) { heard (m); });
+        waitFor ("A", "heard", 5000, [this] (const juce::var& m)
+                 { heard (m); });
     }
 
     void heard (const juce::var& message)
@@ -279,17 +285,17 @@ private:
             std::sort (roundTrips.begin(), roundTrips.end());
             figure ("event to page and message back (median of 50)", roundTrips[25], "ms");
             emit (*first, "hyProbe", object ({}));
-            waitFor ("A", "probes", 10000, [this] (const juce::var& m) { probes (m); });
+            waitFor ("A", "probes", 10000, [this] (const juce::var& m)
+                     { probes (m); });
             return;
         }
 
         const auto sent = nowMs();
         emit (*first, "hyFromNative", object ({ { "n", 3 } }));
         waitFor ("A", "pong", 2000, [this, sent, done] (const juce::var&)
-        {
+                 {
             roundTrips.push_back (nowMs() - sent);
-            roundTrip (done + 1);
-        });
+            roundTrip (done + 1); });
     }
 
     void probes (const juce::var& m)
@@ -303,7 +309,8 @@ private:
         expect (m["stillHere"].toString().startsWith ("quorlin://app/"), "the page navigated to " + m["stillHere"].toString());
         figure ("5 MB fetch through the provider", (double) m["bigMs"], "ms");
 
-        after (500, [this] { screenshot(); });
+        after (500, [this]
+               { screenshot(); });
     }
 
     /** The share of sampled pixels in the view's area on screen that show the colour. */
@@ -359,7 +366,7 @@ private:
         const auto layerBefore = ticksOf (firstTree), selfBefore = processtree::cpuTicks (getpid());
 
         after (idleSeconds * 1000, [this, ticksOf, layerBefore, selfBefore]
-        {
+               {
             figure ("idle CPU of helper and WebKit", percentOfCore (ticksOf (firstTree) - layerBefore), "% of one core");
             figure ("idle CPU of this program", percentOfCore (processtree::cpuTicks (getpid()) - selfBefore), "% of one core");
 
@@ -369,8 +376,7 @@ private:
             {
                 figure ("CPU of helper and WebKit with an event every 100 ms", percentOfCore (ticksOf (firstTree) - streamBefore), "% of one core");
                 typeIntoThePage();
-            });
-        });
+            }); });
     }
 
     static double percentOfCore (juce::int64 ticks)
@@ -384,7 +390,8 @@ private:
             return then();
 
         emit (*first, "hyFromNative", object ({ { "capturing", false }, { "seconds", 0.0 }, { "hostBpm", 0.0 }, { "captureId", 0 } }));
-        after (100, [this, left, then] { streamEvents (left - 1, then); });
+        after (100, [this, left, then]
+               { streamEvents (left - 1, then); });
     }
 
     /** A click into the view gives it the keyboard: the page hears the space bar. */
@@ -401,7 +408,7 @@ private:
     {
         emit (*first, "hyFocus", object ({}));
         waitFor ("A", "focus", 5000, [this, since] (const juce::var& focus)
-        {
+                 {
             if (! (bool) focus["focused"] && nowMs() - since < 10000)
             {
                 after (50, [this, since] { pressOnceFocused (since); });
@@ -416,8 +423,7 @@ private:
                 expect (m["key"].toString() == " ", "the page heard the key " + m["key"].toString());
                 typist.waitForProcessToFinish (5000);
                 hideAndShow();
-            });
-        });
+            }); });
     }
 
     void hideAndShow()
@@ -425,7 +431,7 @@ private:
         first->view.setVisible (false);
 
         after (1000, [this]
-        {
+               {
             expectOnScreen (windowColour, "hidden");
             first->view.setVisible (true);
             waitFor ("A", "ready", 10000, [this] (const juce::var& m)
@@ -436,15 +442,14 @@ private:
                     expectOnScreen (pageColour, "shown again");
                     secondWindow();
                 });
-            });
-        });
+            }); });
     }
 
     void secondWindow()
     {
         second = openWindow ("B", { 860, 40, 400, 300 }, "?uncounted");
         waitFor ("B", "ready", 20000, [this] (const juce::var&)
-        {
+                 {
             const auto tree = helperTree ({ firstTree.front() });
             expect (! tree.empty(), "no helper for the second window");
 
@@ -456,15 +461,15 @@ private:
             {
                 expect (processtree::isRunning (firstTree.front()), "closing one window ended the other's helper");
                 closeFirst();
-            });
-        });
+            }); });
     }
 
     void closeFirst()
     {
         const auto closing = nowMs();
         first.reset();
-        awaitGone (firstTree, "closing the last window", closing, [this] { openEditor(); });
+        awaitGone (firstTree, "closing the last window", closing, [this]
+                   { openEditor(); });
     }
 
     /** The plug-in's own editor on its own provider: how soon its page is asked for and speaks. */
@@ -475,7 +480,7 @@ private:
 
         const WebBrowserComponent::ScopedPeerFactory timing ([this] (WebBrowserComponent& owner, const WebBrowserComponent::Options& o,
                                                                      WebBrowserComponent::PeerHost host)
-        {
+                                                             {
             WebBrowserComponent::PeerHost timed {
                 [this, provide = host.provideResource] (const juce::String& url, WebBrowserComponent::ResourceAnswer answer)
                 {
@@ -492,8 +497,7 @@ private:
                     deliver (json);
                 }
             };
-            return std::make_unique<webview::HelperPeer> (owner, o, std::move (timed));
-        });
+            return std::make_unique<webview::HelperPeer> (owner, o, std::move (timed)); });
 
         constructed = nowMs();
         editor.reset (processor->createEditor());
@@ -506,7 +510,8 @@ private:
     void awaitEditorPage()
     {
         if (firstMessage == 0 && nowMs() - constructed < 10000)
-            return after (20, [this] { awaitEditorPage(); });
+            return after (20, [this]
+                          { awaitEditorPage(); });
 
         if (firstRequest > 0)
             figure ("editor construction to the page's first request", firstRequest - constructed, "ms");
@@ -521,7 +526,8 @@ private:
         const auto tree = helperTree ({});
         const auto closing = nowMs();
         editor.reset();
-        awaitGone (tree, "closing the editor", closing, [this] { finish(); });
+        awaitGone (tree, "closing the editor", closing, [this]
+                   { finish(); });
     }
 
     void finish()
@@ -552,9 +558,8 @@ private:
 
 int main (int argc, char* argv[])
 {
-    return quorlin::test::runCheckProgram<Check> (argc, argv, { "WebViewCheck", 3, "<profile folder> <expected visits> <click-and-type.py>",
-        [] (const juce::StringArray& args, std::function<void (int)> done)
-        {
-            return std::make_unique<Check> (juce::File (args[0]), args[1].getIntValue(), juce::File (args[2]), std::move (done));
-        } });
+    return quorlin::test::runCheckProgram<Check> (argc, argv, { "WebViewCheck", 3, "<profile folder> <expected visits> <click-and-type.py>", [] (const juce::StringArray& args, std::function<void (int)> done)
+                                                                {
+                                                                    return std::make_unique<Check> (juce::File (args[0]), args[1].getIntValue(), juce::File (args[2]), std::move (done));
+                                                                } });
 }

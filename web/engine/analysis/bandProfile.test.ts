@@ -41,8 +41,7 @@ describe('powerSpectrum', () => {
 });
 
 describe('bandProfile', () => {
-  const sine = (freq: number, sr: number, length: number) =>
-    Float32Array.from({ length }, (_, i) => Math.sin((2 * Math.PI * freq * i) / sr));
+  const sine = (freq: number, sr: number, length: number) => Float32Array.from({ length }, (_, i) => Math.sin((2 * Math.PI * freq * i) / sr));
 
   it.each<[number, BandName]>([
     [60, 'sub'],

@@ -112,11 +112,7 @@ describe('classifyCandidates', () => {
   it('counts dropped hits in the references', () => {
     // With two candidates the reference is the smaller value: the dropped
     // kick-detector hit, which has no sub, makes sub absent from the loop.
-    const onsets = classifyCandidates(
-      [candidate(0.1, { sub: 10, crack: 10 }), candidate(0.2, { crack: 10 }, 0.5, 'kick')],
-      ones,
-      true,
-    );
+    const onsets = classifyCandidates([candidate(0.1, { sub: 10, crack: 10 }), candidate(0.2, { crack: 10 }, 0.5, 'kick')], ones, true);
     expect(onsets.map((o) => [o.time, o.voices])).toEqual([[0.1, ['mid']]]);
   });
 

@@ -4,7 +4,10 @@ import { extractLoop, fallbackFadeLength, seamLength } from './loopExcerpt';
 import { plainAudio } from './plainAudio';
 
 const dc = (sr: number, seconds: number, channels = 1) =>
-  plainAudio(Array.from({ length: channels }, () => new Float32Array(Math.round(sr * seconds)).fill(1)), sr);
+  plainAudio(
+    Array.from({ length: channels }, () => new Float32Array(Math.round(sr * seconds)).fill(1)),
+    sr,
+  );
 
 /** Samples of the excerpt that differ from the constant 1 it was cut from. */
 const changed = (buffer: AudioData) => buffer.getChannelData(0).filter((v) => v !== 1).length;

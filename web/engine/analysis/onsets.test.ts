@@ -24,7 +24,10 @@ describe('detectOnsets: what it never reports', () => {
   });
 
   it('does not report a hit inside the first frame', () => {
-    const audio = buildAudio(44100, 20000, 1, [{ at: 0, shot: burst }, { at: 10000, shot: burst }]);
+    const audio = buildAudio(44100, 20000, 1, [
+      { at: 0, shot: burst },
+      { at: 10000, shot: burst },
+    ]);
     expect(detectOnsets(audio).onsets.map((o) => o.time)).toEqual([(256 * 38) / 44100]);
   });
 });

@@ -55,8 +55,7 @@ function mainFlux(low: Float32Array, middle: Float32Array, high: Float32Array): 
   const flux = new Float64Array(n);
   let peak = 0;
   for (let j = 1; j < n; j++) {
-    flux[j] =
-      Math.max(0, low[j] - low[j - 1]) + Math.max(0, middle[j] - middle[j - 1]) + 1.5 * Math.max(0, high[j] - high[j - 1]);
+    flux[j] = Math.max(0, low[j] - low[j - 1]) + Math.max(0, middle[j] - middle[j - 1]) + 1.5 * Math.max(0, high[j] - high[j - 1]);
     peak = Math.max(peak, flux[j]);
   }
   if (peak > 0) for (let j = 0; j < n; j++) flux[j] /= peak;

@@ -20,7 +20,13 @@ describe('decodeAudio', () => {
   it.each<[string, Parameters<typeof fakeContext>[0], RegExp]>([
     ['the error callback', (_, __, fail) => void fail(new Error('bad data')), /bad data/],
     ['a rejected promise', () => Promise.reject(new Error('bad data')), /bad data/],
-    ['a thrown error', () => { throw new Error('detached'); }, /detached/],
+    [
+      'a thrown error',
+      () => {
+        throw new Error('detached');
+      },
+      /detached/,
+    ],
     ['an error callback without an error', (_, __, fail) => void fail(null), /could not be decoded/],
   ])('fails through %s', async (_, decode, message) => {
     await expect(decodeAudio(fakeContext(decode), new ArrayBuffer(4))).rejects.toThrow(message);

@@ -12,7 +12,10 @@ function buffer(channels: number[][], sampleRate = 48000): AudioData {
 }
 
 const silence = (channels: number, frames: number, sampleRate = 48000) =>
-  buffer(Array.from({ length: channels }, () => new Array<number>(frames).fill(0)), sampleRate);
+  buffer(
+    Array.from({ length: channels }, () => new Array<number>(frames).fill(0)),
+    sampleRate,
+  );
 
 const view = (bytes: Uint8Array) => new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
 const text = (bytes: Uint8Array, offset: number) => String.fromCharCode(...bytes.slice(offset, offset + 4));
@@ -56,7 +59,12 @@ describe('encodeWav', () => {
       dataSize: size - dataAt,
     });
     if (float) {
-      expect([header.getUint16(36, true), text(bytes, 38), header.getUint32(42, true), header.getUint32(46, true)]).toEqual([0, 'fact', 4, audio.length]);
+      expect([header.getUint16(36, true), text(bytes, 38), header.getUint32(42, true), header.getUint32(46, true)]).toEqual([
+        0,
+        'fact',
+        4,
+        audio.length,
+      ]);
     }
   });
 
@@ -65,13 +73,19 @@ describe('encodeWav', () => {
       throw new Error('24-bit needs no random numbers');
     });
     expect([...bytes.slice(44)]).toEqual([
-      0x00, 0x00, 0x80, 0xff, 0xff, 0x7f, 0xff, 0xff, 0x7f, 0x00, 0x00, 0x80,
-      0x00, 0x00, 0x40, 0x00, 0x00, 0xc0, 0x00, 0x00, 0x00,
+      0x00, 0x00, 0x80, 0xff, 0xff, 0x7f, 0xff, 0xff, 0x7f, 0x00, 0x00, 0x80, 0x00, 0x00, 0x40, 0x00, 0x00, 0xc0, 0x00, 0x00, 0x00,
     ]);
   });
 
   it('writes 32-bit float samples unchanged and unclamped, the first two channels interleaved', () => {
-    const bytes = encodeWav(buffer([[1.2, -3], [0.25, 0], [9, 9]]), 32);
+    const bytes = encodeWav(
+      buffer([
+        [1.2, -3],
+        [0.25, 0],
+        [9, 9],
+      ]),
+      32,
+    );
     expect(bytes.length).toBe(58 + 16);
     expect([0, 1, 2, 3].map((i) => view(bytes).getFloat32(58 + 4 * i, true))).toEqual([Math.fround(1.2), 0.25, -3, 0]);
   });
@@ -129,9 +143,13 @@ describe('encodeWav', () => {
       writeFileSync(path, encodeWav(audio, depth, noDither));
       const soxi = (flag: string) => execFileSync('soxi', [flag, path], { encoding: 'utf8' }).trim();
       expect([soxi('-r'), soxi('-c'), soxi('-b'), soxi('-e'), soxi('-s')]).toEqual(['44100', '2', String(depth), encoding, '441']);
-      const probe = execFileSync('ffprobe', ['-v', 'error', '-show_entries', 'stream=codec_name,sample_rate,channels', '-of', 'csv=p=0', path], {
-        encoding: 'utf8',
-      });
+      const probe = execFileSync(
+        'ffprobe',
+        ['-v', 'error', '-show_entries', 'stream=codec_name,sample_rate,channels', '-of', 'csv=p=0', path],
+        {
+          encoding: 'utf8',
+        },
+      );
       expect(probe.trim()).toBe(`${codec},44100,2`);
       const raw = join(dir, 'out.f32');
       execFileSync('sox', [path, '-t', 'f32', '-e', 'floating-point', raw]);

@@ -36,11 +36,15 @@ describe('an MP3 loop in headless Chromium', () => {
 
   const { wav, mp3 } = drumLoopFiles(48000);
 
-  it.each([48000, 44100])('gives the onsets of its WAV original at %i Hz, the engine having cut the gap itself', { timeout: 180_000 }, async (rate) => {
-    const [fromWav, fromMp3] = [await decodeInPage(wav, rate), await decodeInPage(mp3, rate)];
-    expect(fromMp3.engineLength).toBe(fromMp3.length);
-    expect(Math.abs(fromMp3.length - fromWav.length)).toBeLessThanOrEqual(1);
-    expect(fromMp3.onsets).toHaveLength(fromWav.onsets.length);
-    fromMp3.onsets.forEach((time, i) => expect(Math.abs(time - fromWav.onsets[i])).toBeLessThanOrEqual((2 * hopSize) / rate));
-  });
+  it.each([48000, 44100])(
+    'gives the onsets of its WAV original at %i Hz, the engine having cut the gap itself',
+    { timeout: 180_000 },
+    async (rate) => {
+      const [fromWav, fromMp3] = [await decodeInPage(wav, rate), await decodeInPage(mp3, rate)];
+      expect(fromMp3.engineLength).toBe(fromMp3.length);
+      expect(Math.abs(fromMp3.length - fromWav.length)).toBeLessThanOrEqual(1);
+      expect(fromMp3.onsets).toHaveLength(fromWav.onsets.length);
+      fromMp3.onsets.forEach((time, i) => expect(Math.abs(time - fromWav.onsets[i])).toBeLessThanOrEqual((2 * hopSize) / rate));
+    },
+  );
 });

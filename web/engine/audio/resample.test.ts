@@ -5,7 +5,10 @@ import { resample } from './resample';
 function tone(channels: number, length: number, sampleRate: number): AudioBuffer {
   const buffer = new NodeAudioBuffer({ length, sampleRate, numberOfChannels: channels });
   for (let c = 0; c < channels; c++) {
-    buffer.copyToChannel(Float32Array.from({ length }, (_, i) => Math.sin((2 * Math.PI * 440 * i) / sampleRate)), c);
+    buffer.copyToChannel(
+      Float32Array.from({ length }, (_, i) => Math.sin((2 * Math.PI * 440 * i) / sampleRate)),
+      c,
+    );
   }
   return buffer as unknown as AudioBuffer;
 }

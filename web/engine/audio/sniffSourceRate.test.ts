@@ -12,12 +12,23 @@ const wav = (...chunks: number[][]) => bytes(text('RIFF'), le32(4 + chunks.flat(
 
 /** COMM body of an AIFF: channels, frames, bits, then the 80-bit rate (exponent, two mantissa words). */
 const aiff = (exponent: number, high: number, low: number) =>
-  bytes(text('FORM'), be32(46), text('AIFF'), text('COMM'), be32(18), [0, 2, 0, 0, 0, 0, 0, 16], [exponent >> 8, exponent & 0xff], be32(high), be32(low));
+  bytes(
+    text('FORM'),
+    be32(46),
+    text('AIFF'),
+    text('COMM'),
+    be32(18),
+    [0, 2, 0, 0, 0, 0, 0, 16],
+    [exponent >> 8, exponent & 0xff],
+    be32(high),
+    be32(low),
+  );
 
 const flac = (b18: number, b19: number, b20: number) => bytes(text('fLaC'), [0, 0, 0, 34], zeros(10), [b18, b19, b20], zeros(20));
 
 /** An ID3 tag whose size field says 2048, then filler, then the given bytes. */
-const afterTag = (gap: number, ...frames: number[][]) => bytes(text('ID3'), [4, 0, 0, 0, 0, 0x10, 0x00], zeros(2048 + gap), ...frames, zeros(64));
+const afterTag = (gap: number, ...frames: number[][]) =>
+  bytes(text('ID3'), [4, 0, 0, 0, 0, 0x10, 0x00], zeros(2048 + gap), ...frames, zeros(64));
 const mpeg1Layer3At44100 = [0xff, 0xfb, 0x90, 0x64];
 
 describe('sniffSourceRate', () => {
@@ -40,8 +51,11 @@ describe('sniffSourceRate', () => {
     ['an MP3 frame right after a 2048-byte ID3 tag', afterTag(0, mpeg1Layer3At44100), 44100],
     ['an MP3 frame at the last position searched', afterTag(8191, mpeg1Layer3At44100), 44100],
     ['an MP3 frame 8192 bytes after the tag', afterTag(8192, mpeg1Layer3At44100), undefined],
-    ['headers with bitrate index 15, reserved version, layer 0 or rate index 3, then MPEG 2 at 24000 Hz',
-      afterTag(0, [0xff, 0xfb, 0xf0, 0], [0xff, 0xeb, 0x90, 0], [0xff, 0xf9, 0x90, 0], [0xff, 0xfb, 0x9c, 0], [0xff, 0xf3, 0x94, 0]), 24000],
+    [
+      'headers with bitrate index 15, reserved version, layer 0 or rate index 3, then MPEG 2 at 24000 Hz',
+      afterTag(0, [0xff, 0xfb, 0xf0, 0], [0xff, 0xeb, 0x90, 0], [0xff, 0xf9, 0x90, 0], [0xff, 0xfb, 0x9c, 0], [0xff, 0xf3, 0x94, 0]),
+      24000,
+    ],
     ['MPEG 2.5 at 8000 Hz without a tag', bytes(zeros(7), [0xff, 0xe3, 0x98, 0], zeros(8)), 8000],
     ['an M4A holding a frame-like pattern', bytes([0, 0, 0, 0x18], text('ftypM4A '), mpeg1Layer3At44100, zeros(8)), undefined],
     ['an Ogg holding a frame-like pattern', bytes(text('OggS'), mpeg1Layer3At44100, zeros(12)), undefined],

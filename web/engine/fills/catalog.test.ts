@@ -18,9 +18,7 @@ const catalogueOrder = [
 
 describe('FillCatalog', () => {
   it('holds the 72 styles, six per family, in catalogue order', () => {
-    expect(FillCatalog.map((s) => [s.family, s.id])).toEqual(
-      catalogueOrder.flatMap(([family, ...ids]) => ids.map((id) => [family, id])),
-    );
+    expect(FillCatalog.map((s) => [s.family, s.id])).toEqual(catalogueOrder.flatMap(([family, ...ids]) => ids.map((id) => [family, id])));
     expect(new Set(FillCatalog.map((s) => s.id)).size).toBe(72);
   });
 

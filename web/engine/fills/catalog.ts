@@ -9,6 +9,4 @@ import type { FillStyle } from '../types';
 
 const allStyles = [...drummerStyles, ...producerStyles, ...drummer2Styles, ...producer2Styles];
 
-export const FillCatalog: readonly FillStyle[] = familyIds.flatMap((family) =>
-  allStyles.filter((style) => style.family === family),
-);
+export const FillCatalog: readonly FillStyle[] = familyIds.flatMap((family) => allStyles.filter((style) => style.family === family));

@@ -1,13 +1,5 @@
 import { drummerStyles } from './drummer';
-import {
-  build,
-  expectedHit,
-  findStyle,
-  kit,
-  kitBar,
-  singleSliceBar,
-  slice,
-} from '../../test/fixtures/fills/fillBars';
+import { build, expectedHit, findStyle, kit, kitBar, singleSliceBar, slice } from '../../test/fixtures/fills/fillBars';
 
 const style = (id: string) => findStyle(drummerStyles, id);
 const { L0, L1, M0, M1, M2, H0, H1 } = kit;
@@ -69,9 +61,7 @@ describe('Drummer page hit lists at 120 BPM', () => {
     const snares = [M0, M1, M2, M0, M1, M2, M0];
     const gains = [1, 0.45, 0.54, 0.63, 0.72, 0.81, 0.9];
     expect(build(style('crash'), kitBar(), 120)).toEqual([
-      ...steps.map((step, f) =>
-        expectedHit((step * b) / 8, snares[f], gains[f], { rate: f === 0 ? 0.94 : 1, voice: 'mid' }),
-      ),
+      ...steps.map((step, f) => expectedHit((step * b) / 8, snares[f], gains[f], { rate: f === 0 ? 0.94 : 1, voice: 'mid' })),
       expectedHit(0.875, H0, 1, { rate: 0.82, voice: 'high', vel: 127 }),
     ]);
   });

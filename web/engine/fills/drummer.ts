@@ -171,9 +171,7 @@ function trap(ctx: FillContext): FillHit[] {
   const b = ctx.beat;
   const hits = [makeHit(0, pick(ctx, 'high', 0), 0.9), makeHit(b / 2, pick(ctx, 'high', 1), 0.8)];
   for (let r = 0; r < 12; r++) {
-    hits.push(
-      makeHit(b + (r * b) / 12, pick(ctx, 'high', r % 3), 0.5 + (0.5 * r) / 11, { rate: 1 + (0.14 * r) / 11 }),
-    );
+    hits.push(makeHit(b + (r * b) / 12, pick(ctx, 'high', r % 3), 0.5 + (0.5 * r) / 11, { rate: 1 + (0.14 * r) / 11 }));
   }
   return hits;
 }
@@ -182,9 +180,7 @@ function gospel(ctx: FillContext): FillHit[] {
   const b = ctx.beat;
   const steps = [0, 1, 2, 3, 5, 6, 7, 9, 10, 11, 12, 13];
   const order: Voice[] = ['mid', 'mid', 'low', 'high', 'mid', 'low', 'mid', 'high', 'mid', 'low', 'mid', 'mid'];
-  return steps.map((step, o) =>
-    makeHit((step * b) / 8, pick(ctx, order[o], o % 2), o === 0 || o === 4 || o === 8 ? 1 : 0.6),
-  );
+  return steps.map((step, o) => makeHit((step * b) / 8, pick(ctx, order[o], o % 2), o === 0 || o === 4 || o === 8 ? 1 : 0.6));
 }
 
 function brush(ctx: FillContext): FillHit[] {
@@ -230,22 +226,166 @@ function cascara(ctx: FillContext): FillHit[] {
 }
 
 export const drummerStyles: FillStyle[] = [
-  { id: 'linear', family: 'studio-drummer', label: 'Linear Run', beats: 2, color: '#e0533b', blurb: 'No two voices at once — hands and feet, rotating.', build: linear },
-  { id: 'eighthpoly', family: 'studio-drummer', label: 'Eighth Note Poly', beats: 4, color: '#e06a3b', blurb: '8ths grouped in 3 at backbeat weight, 16th run on beat four.', build: eighthpoly },
-  { id: 'paradiddle', family: 'studio-drummer', label: 'Paradiddle', beats: 2, color: '#e0813b', blurb: 'RLRR LRLL — accents on the lead hand.', build: paradiddle },
-  { id: 'tumble', family: 'studio-drummer', label: 'Tom Tumble', beats: 2, color: '#e09a3b', blurb: 'Descending run — pitch drops as it falls into the one.', build: tumble },
-  { id: 'flam', family: 'studio-drummer', label: 'Flam Crescendo', beats: 2, color: '#d4c93b', blurb: 'Doubled hits, grace note ahead of each — building.', build: flam },
-  { id: 'roll', family: 'studio-drummer', label: 'Snare Roll', beats: 2, color: '#e0b33b', blurb: '16ths into 32nds, crescendo to the downbeat.', build: roll },
-  { id: 'polyrhythm', family: 'live-drummer', label: 'Polyrhythm', beats: 4, color: '#ff5c3b', blurb: '3-against-4 accents at backbeat weight, resolving into the one.', build: polyrhythm },
-  { id: 'bigtoms', family: 'live-drummer', label: 'Big Toms', beats: 2, color: '#ff7a3b', blurb: 'Doubled tom hits falling a full fifth.', build: bigtoms },
-  { id: 'crash', family: 'live-drummer', label: 'Crash Landing', beats: 2, color: '#ff9a3b', blurb: 'Hits hard on the one, accelerates, lands harder.', build: crash },
-  { id: 'bash', family: 'live-drummer', label: 'Bash Triplets', beats: 2, color: '#ffb83b', blurb: 'Triplets with the kick doubling every single one.', build: bash },
-  { id: 'teenspirit', family: 'live-drummer', label: 'Smells Like…', beats: 4, color: '#d8d23b', blurb: 'Flammed snare on all four, kick on every offbeat 16th.', build: teenspirit },
-  { id: 'rally', family: 'live-drummer', label: 'Rimshot Rally', beats: 2, color: '#a8d83b', blurb: 'Hard alternating accents, no let-up.', build: rally },
-  { id: 'trap', family: 'genre', label: 'Trap Roll', beats: 2, color: '#3bd0e0', blurb: 'Hat roll — 8ths tightening into 32nd triplets.', build: trap },
-  { id: 'gospel', family: 'genre', label: 'Gospel Chop', beats: 2, color: '#3be0a0', blurb: 'Fast linear burst — slippery, with holes.', build: gospel },
-  { id: 'brush', family: 'genre', label: 'Jazz Brush', beats: 2, color: '#8bd83b', blurb: 'Swung triplet feel, soft and behind the beat.', build: brush },
-  { id: 'punk', family: 'genre', label: 'Punk Drive', beats: 2, color: '#e0d03b', blurb: '16ths on the snare, kick on every beat, no dynamics.', build: punk },
-  { id: 'amen', family: 'genre', label: 'Amen Edit', beats: 2, color: '#e0a03b', blurb: 'Breakbeat chop — kick and snare pulled off the grid.', build: amen },
-  { id: 'cascara', family: 'genre', label: 'Cascara', beats: 2, color: '#e0763b', blurb: 'Latin syncopation on the bright voice.', build: cascara },
+  {
+    id: 'linear',
+    family: 'studio-drummer',
+    label: 'Linear Run',
+    beats: 2,
+    color: '#e0533b',
+    blurb: 'No two voices at once — hands and feet, rotating.',
+    build: linear,
+  },
+  {
+    id: 'eighthpoly',
+    family: 'studio-drummer',
+    label: 'Eighth Note Poly',
+    beats: 4,
+    color: '#e06a3b',
+    blurb: '8ths grouped in 3 at backbeat weight, 16th run on beat four.',
+    build: eighthpoly,
+  },
+  {
+    id: 'paradiddle',
+    family: 'studio-drummer',
+    label: 'Paradiddle',
+    beats: 2,
+    color: '#e0813b',
+    blurb: 'RLRR LRLL — accents on the lead hand.',
+    build: paradiddle,
+  },
+  {
+    id: 'tumble',
+    family: 'studio-drummer',
+    label: 'Tom Tumble',
+    beats: 2,
+    color: '#e09a3b',
+    blurb: 'Descending run — pitch drops as it falls into the one.',
+    build: tumble,
+  },
+  {
+    id: 'flam',
+    family: 'studio-drummer',
+    label: 'Flam Crescendo',
+    beats: 2,
+    color: '#d4c93b',
+    blurb: 'Doubled hits, grace note ahead of each — building.',
+    build: flam,
+  },
+  {
+    id: 'roll',
+    family: 'studio-drummer',
+    label: 'Snare Roll',
+    beats: 2,
+    color: '#e0b33b',
+    blurb: '16ths into 32nds, crescendo to the downbeat.',
+    build: roll,
+  },
+  {
+    id: 'polyrhythm',
+    family: 'live-drummer',
+    label: 'Polyrhythm',
+    beats: 4,
+    color: '#ff5c3b',
+    blurb: '3-against-4 accents at backbeat weight, resolving into the one.',
+    build: polyrhythm,
+  },
+  {
+    id: 'bigtoms',
+    family: 'live-drummer',
+    label: 'Big Toms',
+    beats: 2,
+    color: '#ff7a3b',
+    blurb: 'Doubled tom hits falling a full fifth.',
+    build: bigtoms,
+  },
+  {
+    id: 'crash',
+    family: 'live-drummer',
+    label: 'Crash Landing',
+    beats: 2,
+    color: '#ff9a3b',
+    blurb: 'Hits hard on the one, accelerates, lands harder.',
+    build: crash,
+  },
+  {
+    id: 'bash',
+    family: 'live-drummer',
+    label: 'Bash Triplets',
+    beats: 2,
+    color: '#ffb83b',
+    blurb: 'Triplets with the kick doubling every single one.',
+    build: bash,
+  },
+  {
+    id: 'teenspirit',
+    family: 'live-drummer',
+    label: 'Smells Like…',
+    beats: 4,
+    color: '#d8d23b',
+    blurb: 'Flammed snare on all four, kick on every offbeat 16th.',
+    build: teenspirit,
+  },
+  {
+    id: 'rally',
+    family: 'live-drummer',
+    label: 'Rimshot Rally',
+    beats: 2,
+    color: '#a8d83b',
+    blurb: 'Hard alternating accents, no let-up.',
+    build: rally,
+  },
+  {
+    id: 'trap',
+    family: 'genre',
+    label: 'Trap Roll',
+    beats: 2,
+    color: '#3bd0e0',
+    blurb: 'Hat roll — 8ths tightening into 32nd triplets.',
+    build: trap,
+  },
+  {
+    id: 'gospel',
+    family: 'genre',
+    label: 'Gospel Chop',
+    beats: 2,
+    color: '#3be0a0',
+    blurb: 'Fast linear burst — slippery, with holes.',
+    build: gospel,
+  },
+  {
+    id: 'brush',
+    family: 'genre',
+    label: 'Jazz Brush',
+    beats: 2,
+    color: '#8bd83b',
+    blurb: 'Swung triplet feel, soft and behind the beat.',
+    build: brush,
+  },
+  {
+    id: 'punk',
+    family: 'genre',
+    label: 'Punk Drive',
+    beats: 2,
+    color: '#e0d03b',
+    blurb: '16ths on the snare, kick on every beat, no dynamics.',
+    build: punk,
+  },
+  {
+    id: 'amen',
+    family: 'genre',
+    label: 'Amen Edit',
+    beats: 2,
+    color: '#e0a03b',
+    blurb: 'Breakbeat chop — kick and snare pulled off the grid.',
+    build: amen,
+  },
+  {
+    id: 'cascara',
+    family: 'genre',
+    label: 'Cascara',
+    beats: 2,
+    color: '#e0763b',
+    blurb: 'Latin syncopation on the bright voice.',
+    build: cascara,
+  },
 ];

@@ -2,10 +2,30 @@ import { FillCatalog } from './catalog';
 import { defaultFillFamilies, fillFamilies, fillPages, pickDefaultFill } from './pages';
 
 const defaults = [
-  'linear', 'eighthpoly', 'paradiddle', 'tumble', 'flam', 'roll',
-  'polyrhythm', 'bigtoms', 'crash', 'bash', 'teenspirit', 'rally',
-  'fivestroke', 'sixstroke', 'ruff', 'flamtap', 'invdiddle', 'buzz',
-  'linear16', 'linear32', 'fivepoly', 'quintuplet', 'septuplet', 'modulation',
+  'linear',
+  'eighthpoly',
+  'paradiddle',
+  'tumble',
+  'flam',
+  'roll',
+  'polyrhythm',
+  'bigtoms',
+  'crash',
+  'bash',
+  'teenspirit',
+  'rally',
+  'fivestroke',
+  'sixstroke',
+  'ruff',
+  'flamtap',
+  'invdiddle',
+  'buzz',
+  'linear16',
+  'linear32',
+  'fivepoly',
+  'quintuplet',
+  'septuplet',
+  'modulation',
 ];
 
 describe('pages and families', () => {
@@ -18,9 +38,11 @@ describe('pages and families', () => {
     ]);
     expect(fillFamilies.map((f) => f.page)).toEqual([1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4]);
     expect(new Set(fillFamilies.map((f) => f.id)).size).toBe(12);
-    expect(FillCatalog.map((s) => s.family).filter((f, i, all) => all.indexOf(f) === i).sort()).toEqual(
-      fillFamilies.map((f) => f.id).sort(),
-    );
+    expect(
+      FillCatalog.map((s) => s.family)
+        .filter((f, i, all) => all.indexOf(f) === i)
+        .sort(),
+    ).toEqual(fillFamilies.map((f) => f.id).sort());
   });
 
   it('draws the opening fill from the 24 styles of the default families only', () => {

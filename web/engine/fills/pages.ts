@@ -27,9 +27,7 @@ const familyTexts: Record<FamilyId, Omit<FillFamily, 'id'>> = {
 };
 
 /** Page by page; within a page, the catalogue's order of the families (the sort is stable). */
-export const fillFamilies: readonly FillFamily[] = familyIds
-  .map((id) => ({ id, ...familyTexts[id] }))
-  .sort((a, b) => a.page - b.page);
+export const fillFamilies: readonly FillFamily[] = familyIds.map((id) => ({ id, ...familyTexts[id] })).sort((a, b) => a.page - b.page);
 
 /** The families the opening selection is drawn from: the played, grid-true ones. */
 export const defaultFillFamilies: readonly FamilyId[] = ['studio-drummer', 'live-drummer', 'rudiment', 'cross'];

@@ -24,9 +24,7 @@ describe('Producer page hit lists at 120 BPM', () => {
     ['the bar hits inside the window', [0, 0.5, 1, 1.5, 1.625, 1.75], [1.5, 1.625, 1.75], [0.125, 0.25, 0.375]],
     ['the last four hits when one falls inside', [0, 0.5, 1, 1.25, 1.4, 1.6], [1, 1.25, 1.4, 1.6], [0.125, 0.375, 0.525, 0.725]],
   ])('push moves %s a 16th late', (_, starts, moved, times) => {
-    expect(build(style('push'), at(starts), 120)).toEqual(
-      moved.map((s, i) => expectedHit(times[i], slice(s, 'mid'), 0.95)),
-    );
+    expect(build(style('push'), at(starts), 120)).toEqual(moved.map((s, i) => expectedHit(times[i], slice(s, 'mid'), 0.95)));
   });
 
   it.each([
@@ -97,17 +95,13 @@ describe('Producer page hit lists at 120 BPM', () => {
     [2, [0, 1]],
   ])('scatter deals a bar of %i slices in the order %j', (count, order) => {
     const bar = at(Array.from({ length: count }, (_, i) => i * 0.15));
-    expect(build(style('scatter'), bar, 120)).toEqual(
-      order.map((k, r) => expectedHit(r * 0.125, bar[k], r % 2 === 0 ? 0.95 : 0.7)),
-    );
+    expect(build(style('scatter'), bar, 120)).toEqual(order.map((k, r) => expectedHit(r * 0.125, bar[k], r % 2 === 0 ? 0.95 : 0.7)));
   });
 
   it('stutter retriggers the loudest hit, cut to a 16th, on an accelerating gate', () => {
     const steps = [0, 4, 8, 10, 12, 13, 14, 15];
     expect(build(style('stutter'), kitBar(), 120)).toEqual(
-      steps.map((step, a) =>
-        expectedHit(step * 0.0625, M0, a % 2 === 0 ? 1 : 0.68, { dur: 0.125, rate: a >= 5 ? 1.12 : 1 }),
-      ),
+      steps.map((step, a) => expectedHit(step * 0.0625, M0, a % 2 === 0 ? 1 : 0.68, { dur: 0.125, rate: a >= 5 ? 1.12 : 1 })),
     );
   });
 

@@ -78,9 +78,7 @@ function stutter(ctx: FillContext): FillHit[] {
   const b = ctx.beat;
   const x = cappedAt(loudestSlice(ctx.slices), b / 4);
   const steps = [0, 4, 8, 10, 12, 13, 14, 15];
-  return steps.map((step, a) =>
-    makeHit((step * b) / 8, x, a % 2 === 0 ? 1 : 0.68, { rate: a >= 5 ? 1.12 : 1 }),
-  );
+  return steps.map((step, a) => makeHit((step * b) / 8, x, a % 2 === 0 ? 1 : 0.68, { rate: a >= 5 ? 1.12 : 1 }));
 }
 
 function reverse(ctx: FillContext): FillHit[] {
@@ -94,9 +92,7 @@ function reverse(ctx: FillContext): FillHit[] {
 
 function riser(ctx: FillContext): FillHit[] {
   const loudest = loudestSlice(ctx.slices);
-  return [
-    makeHit(0, lasting(loudest, 1.2 * ctx.span), 0.9, { rate: 0.5, rateEnd: 2, voice: loudest.voice, vel: 110 }),
-  ];
+  return [makeHit(0, lasting(loudest, 1.2 * ctx.span), 0.9, { rate: 0.5, rateEnd: 2, voice: loudest.voice, vel: 110 })];
 }
 
 function repeat(ctx: FillContext): FillHit[] {
@@ -149,9 +145,7 @@ function scatter(ctx: FillContext): FillHit[] {
 }
 
 function rewind(ctx: FillContext): FillHit[] {
-  return [
-    makeHit(0, rawSlice(ctx.fillStart, ctx.span), 0.95, { rate: 0.7, rateEnd: 2.6, reverse: true, voice: 'mid', vel: 110 }),
-  ];
+  return [makeHit(0, rawSlice(ctx.fillStart, ctx.span), 0.95, { rate: 0.7, rateEnd: 2.6, reverse: true, voice: 'mid', vel: 110 })];
 }
 
 function drag(ctx: FillContext): FillHit[] {
@@ -172,22 +166,166 @@ function micro(ctx: FillContext): FillHit[] {
 }
 
 export const producerStyles: FillStyle[] = [
-  { id: 'dropout', family: 'space', label: 'Drop-Out', beats: 2, color: '#6fb23b', blurb: 'Everything stops. One hit answers.', build: dropout },
-  { id: 'herta', family: 'space', label: 'Herta Burst', beats: 2, color: '#a8cc3b', blurb: 'Four-note bursts with air between them.', build: herta },
-  { id: 'ghost', family: 'space', label: 'Ghost Shuffle', beats: 1, color: '#3bb26f', blurb: 'Stays out of the way — ghost notes on the last beat only.', build: ghost },
-  { id: 'push', family: 'space', label: 'Push', beats: 1, color: '#3bc9a0', blurb: "The groove's own last beat, shoved a 16th late.", build: push },
-  { id: 'doubletime', family: 'space', label: 'Double-Time', beats: 2, color: '#3be0c1', blurb: 'The last beats replayed at double speed, twice.', build: doubletime },
-  { id: 'halftime', family: 'space', label: 'Half-Time Drop', beats: 4, color: '#3bd0e0', blurb: 'Whole bar halves — backbeat lands on 3, everything opens up.', build: halftime },
-  { id: 'tapestop', family: 'studio', label: 'Tape Stop', beats: 2, color: '#3ba0e0', blurb: 'The bar slows to a dead halt on the spot.', build: tapestop },
-  { id: 'gated', family: 'studio', label: 'Gated Chop', beats: 2, color: '#5b7fe0', blurb: 'The groove itself, gated on and off in 32nds.', build: gated },
-  { id: 'stutter', family: 'studio', label: 'Stutter Edit', beats: 2, color: '#8b6fe0', blurb: 'One hit, retriggered on an accelerating gate.', build: stutter },
-  { id: 'reverse', family: 'studio', label: 'Reverse Sweep', beats: 2, color: '#b06fe0', blurb: 'Backwards hits that suck the phrase into the downbeat.', build: reverse },
-  { id: 'riser', family: 'studio', label: 'Pitch Riser', beats: 2, color: '#d06fd0', blurb: 'One slice climbing a full octave into the one.', build: riser },
-  { id: 'repeat', family: 'studio', label: 'Beat Repeat', beats: 4, color: '#e03b7a', blurb: 'Last beat, looped four times, chopped finer each pass.', build: repeat },
-  { id: 'freeze', family: 'broken', label: 'Buffer Freeze', beats: 2, color: '#8b6fe0', blurb: 'One instant, held and repeated to the bar line.', build: freeze },
-  { id: 'ratchet', family: 'broken', label: 'Ratchet Ladder', beats: 2, color: '#b06fe0', blurb: 'Retriggers doubling in speed, climbing in pitch.', build: ratchet },
-  { id: 'scatter', family: 'broken', label: 'Scatter', beats: 2, color: '#d06fd0', blurb: "The bar's own hits, dealt back in the wrong order.", build: scatter },
-  { id: 'rewind', family: 'broken', label: 'Rewind', beats: 2, color: '#e05b9a', blurb: 'The bar sucked backwards, speeding up as it goes.', build: rewind },
-  { id: 'drag', family: 'broken', label: 'Half-Speed Drag', beats: 2, color: '#e03b7a', blurb: 'The bar at half speed — an octave down, twice as long.', build: drag },
-  { id: 'micro', family: 'broken', label: 'Micro-Loop', beats: 2, color: '#ff5c8a', blurb: 'A loop collapsing on itself, halving every pass.', build: micro },
+  {
+    id: 'dropout',
+    family: 'space',
+    label: 'Drop-Out',
+    beats: 2,
+    color: '#6fb23b',
+    blurb: 'Everything stops. One hit answers.',
+    build: dropout,
+  },
+  {
+    id: 'herta',
+    family: 'space',
+    label: 'Herta Burst',
+    beats: 2,
+    color: '#a8cc3b',
+    blurb: 'Four-note bursts with air between them.',
+    build: herta,
+  },
+  {
+    id: 'ghost',
+    family: 'space',
+    label: 'Ghost Shuffle',
+    beats: 1,
+    color: '#3bb26f',
+    blurb: 'Stays out of the way — ghost notes on the last beat only.',
+    build: ghost,
+  },
+  {
+    id: 'push',
+    family: 'space',
+    label: 'Push',
+    beats: 1,
+    color: '#3bc9a0',
+    blurb: "The groove's own last beat, shoved a 16th late.",
+    build: push,
+  },
+  {
+    id: 'doubletime',
+    family: 'space',
+    label: 'Double-Time',
+    beats: 2,
+    color: '#3be0c1',
+    blurb: 'The last beats replayed at double speed, twice.',
+    build: doubletime,
+  },
+  {
+    id: 'halftime',
+    family: 'space',
+    label: 'Half-Time Drop',
+    beats: 4,
+    color: '#3bd0e0',
+    blurb: 'Whole bar halves — backbeat lands on 3, everything opens up.',
+    build: halftime,
+  },
+  {
+    id: 'tapestop',
+    family: 'studio',
+    label: 'Tape Stop',
+    beats: 2,
+    color: '#3ba0e0',
+    blurb: 'The bar slows to a dead halt on the spot.',
+    build: tapestop,
+  },
+  {
+    id: 'gated',
+    family: 'studio',
+    label: 'Gated Chop',
+    beats: 2,
+    color: '#5b7fe0',
+    blurb: 'The groove itself, gated on and off in 32nds.',
+    build: gated,
+  },
+  {
+    id: 'stutter',
+    family: 'studio',
+    label: 'Stutter Edit',
+    beats: 2,
+    color: '#8b6fe0',
+    blurb: 'One hit, retriggered on an accelerating gate.',
+    build: stutter,
+  },
+  {
+    id: 'reverse',
+    family: 'studio',
+    label: 'Reverse Sweep',
+    beats: 2,
+    color: '#b06fe0',
+    blurb: 'Backwards hits that suck the phrase into the downbeat.',
+    build: reverse,
+  },
+  {
+    id: 'riser',
+    family: 'studio',
+    label: 'Pitch Riser',
+    beats: 2,
+    color: '#d06fd0',
+    blurb: 'One slice climbing a full octave into the one.',
+    build: riser,
+  },
+  {
+    id: 'repeat',
+    family: 'studio',
+    label: 'Beat Repeat',
+    beats: 4,
+    color: '#e03b7a',
+    blurb: 'Last beat, looped four times, chopped finer each pass.',
+    build: repeat,
+  },
+  {
+    id: 'freeze',
+    family: 'broken',
+    label: 'Buffer Freeze',
+    beats: 2,
+    color: '#8b6fe0',
+    blurb: 'One instant, held and repeated to the bar line.',
+    build: freeze,
+  },
+  {
+    id: 'ratchet',
+    family: 'broken',
+    label: 'Ratchet Ladder',
+    beats: 2,
+    color: '#b06fe0',
+    blurb: 'Retriggers doubling in speed, climbing in pitch.',
+    build: ratchet,
+  },
+  {
+    id: 'scatter',
+    family: 'broken',
+    label: 'Scatter',
+    beats: 2,
+    color: '#d06fd0',
+    blurb: "The bar's own hits, dealt back in the wrong order.",
+    build: scatter,
+  },
+  {
+    id: 'rewind',
+    family: 'broken',
+    label: 'Rewind',
+    beats: 2,
+    color: '#e05b9a',
+    blurb: 'The bar sucked backwards, speeding up as it goes.',
+    build: rewind,
+  },
+  {
+    id: 'drag',
+    family: 'broken',
+    label: 'Half-Speed Drag',
+    beats: 2,
+    color: '#e03b7a',
+    blurb: 'The bar at half speed — an octave down, twice as long.',
+    build: drag,
+  },
+  {
+    id: 'micro',
+    family: 'broken',
+    label: 'Micro-Loop',
+    beats: 2,
+    color: '#ff5c8a',
+    blurb: 'A loop collapsing on itself, halving every pass.',
+    build: micro,
+  },
 ];

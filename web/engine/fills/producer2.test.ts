@@ -20,24 +20,22 @@ const hitRow = (h: FillHit): HitRow => [h.at / b, kitName.get(h.slice.start) ?? 
 describe('Producer II styles', () => {
   it('staircase climbs three 16ths forward and one back', () => {
     const sources = [0, 1, 2, 1, 4, 5, 6, 5, 8, 9, 10, 9, 12, 13, 14, 13];
-    expect(kitHits('staircase').map(cutRow)).toEqual(
-      near(sources.map((src, l) => [l / 4, src / 4, 0.98 / 4, l % 4 === 3 ? 0.78 : 1, false])),
-    );
+    expect(kitHits('staircase').map(cutRow)).toEqual(near(sources.map((src, l) => [l / 4, src / 4, 0.98 / 4, l % 4 === 3 ? 0.78 : 1, false])));
   });
 
   it('cutback advances two 16ths and jumps back two', () => {
     const sources = [0, 1, 0, 1, 4, 5, 4, 5];
-    expect(kitHits('cutback').map(cutRow)).toEqual(
-      near(sources.map((src, a) => [a / 4, 2 + src / 4, 0.98 / 4, a % 4 < 2 ? 1 : 0.78, false])),
-    );
+    expect(kitHits('cutback').map(cutRow)).toEqual(near(sources.map((src, a) => [a / 4, 2 + src / 4, 0.98 / 4, a % 4 < 2 ? 1 : 0.78, false])));
   });
 
   it('swingchop cuts straight 16ths and plays every second one two thirds into its pair', () => {
     expect(kitHits('swingchop').map(cutRow)).toEqual(
-      near(Array.from({ length: 8 }, (_, a): CutRow => {
-        const odd = a % 2 === 1;
-        return [Math.floor(a / 2) / 2 + (odd ? 1 / 3 : 0), 2 + a / 4, 0.3, odd ? 0.7 : 0.95, false];
-      })),
+      near(
+        Array.from({ length: 8 }, (_, a): CutRow => {
+          const odd = a % 2 === 1;
+          return [Math.floor(a / 2) / 2 + (odd ? 1 / 3 : 0), 2 + a / 4, 0.3, odd ? 0.7 : 0.95, false];
+        }),
+      ),
     );
   });
 
@@ -46,10 +44,23 @@ describe('Producer II styles', () => {
     ['euclid', [0, 2, 4, 7, 9, 11, 14].map((s, o): CutRow => [s / 4, s / 4, 0.4, o % 3 === 0 ? 1 : 0.75, false])],
     ['pump', Array.from({ length: 16 }, (_, l): CutRow => [l / 4, l / 4, 1.15 / 4, [0.28, 0.55, 0.8, 1][l % 4], false])],
     ['stammer', Array.from({ length: 8 }, (_, l): CutRow => [l / 4, 2, 0.35, [0, 3, 6].includes(l) ? 1 : 0.4, false])],
-    ['halfdouble', [[0, 0, 1, 1, false], [2, 0, 4, 0.85, false]]],
-    ['strobe', [0, 0.5, 0.89, 1.1942, 1.431476, 1.616551, 1.76091, 1.87351, 1.961338].map(
-      (at, k): CutRow => [at, 2 + at, 0.5 * 0.78 ** k * 0.5, 1, false],
-    )],
+    [
+      'halfdouble',
+      [
+        [0, 0, 1, 1, false],
+        [2, 0, 4, 0.85, false],
+      ],
+    ],
+    [
+      'strobe',
+      [0, 0.5, 0.89, 1.1942, 1.431476, 1.616551, 1.76091, 1.87351, 1.961338].map((at, k): CutRow => [
+        at,
+        2 + at,
+        0.5 * 0.78 ** k * 0.5,
+        1,
+        false,
+      ]),
+    ],
   ])('%s cuts the window as written', (id, expected) => {
     expect(kitHits(id).map(cutRow)).toEqual(near(expected));
   });
@@ -72,10 +83,12 @@ describe('Producer II styles', () => {
       near(Array.from({ length: 16 }, (_, a) => [a / 8, 2 + a / 8, 1.4 / 8])),
     );
     expect(hits.map((h) => [h.rate, h.rateEnd, h.gain])).toEqual(
-      near(Array.from({ length: 16 }, (_, a) => {
-        const p = (Math.PI * a) / 4;
-        return [1 + 0.07 * Math.sin(p), 1 + 0.07 * Math.sin(p + 0.9), 0.85];
-      })),
+      near(
+        Array.from({ length: 16 }, (_, a) => {
+          const p = (Math.PI * a) / 4;
+          return [1 + 0.07 * Math.sin(p), 1 + 0.07 * Math.sin(p + 0.9), 0.85];
+        }),
+      ),
     );
     expect([hits[2].rate, hits[6].rate]).toEqual(near([1.07, 0.93]));
   });
@@ -97,30 +110,34 @@ describe('Producer II styles', () => {
 
   it('octave flips up an octave every other 16th and ends on a short high hit', () => {
     const d = b / 4;
-    expect(kitHits('octave').map(hitRow)).toEqual(near([
-      ...Array.from({ length: 8 }, (_, a): HitRow => [a / 4, 'M0', 1.1 * d, a % 2 ? 0.6 : 1, a % 2 ? 2 : 1, 'mid']),
-      [1.875, 'M0', d, 0.8, 2, 'mid'],
-    ]));
+    expect(kitHits('octave').map(hitRow)).toEqual(
+      near([
+        ...Array.from({ length: 8 }, (_, a): HitRow => [a / 4, 'M0', 1.1 * d, a % 2 ? 0.6 : 1, a % 2 ? 2 : 1, 'mid']),
+        [1.875, 'M0', d, 0.8, 2, 'mid'],
+      ]),
+    );
   });
 
   it('nosedive closes its retriggers up while the rate falls to about three quarters', () => {
     const times = [0, 0.5, 0.86, 1.1192, 1.305824, 1.440193, 1.536939, 1.606596, 1.669096, 1.731596, 1.794096, 1.856596];
     const gapsInBeats = [0.5, 0.36, 0.2592, 0.186624, 0.13436928, 0.0967458816, 0.069657034752, 0.0625, 0.0625, 0.0625, 0.0625, 0.0625];
     const hits = kitHits('nosedive');
-    expect(hits.map(hitRow)).toEqual(near(times.map((t, l): HitRow => [
-      t, 'M0', Math.min(0.3, 1.2 * gapsInBeats[l] * b), 0.65 + (0.35 * l) / 11, 1 - t / 4, 'mid',
-    ])));
+    expect(hits.map(hitRow)).toEqual(
+      near(times.map((t, l): HitRow => [t, 'M0', Math.min(0.3, 1.2 * gapsInBeats[l] * b), 0.65 + (0.35 * l) / 11, 1 - t / 4, 'mid'])),
+    );
   });
 
   it('snarerush accelerates 34 snares to a floor of 24 per beat, each at most 0.2 s long', () => {
     const hits = kitHits('snarerush');
     expect(hits).toHaveLength(34);
-    expect(hits.slice(0, 4).map(hitRow)).toEqual(near([
-      [0, 'M0', 0.2, 0.35, 1, 'mid'],
-      [0.5, 'M1', 0.2, 0.35 + 0.65 / 8, 1 + 0.1 / 8, 'mid'],
-      [0.93, 'M2', 0.2, 0.35 + (0.65 * 0.93) / 4, 1 + (0.1 * 0.93) / 4, 'mid'],
-      [1.2998, 'M0', 0.2, 0.35 + (0.65 * 1.2998) / 4, 1 + (0.1 * 1.2998) / 4, 'mid'],
-    ]));
+    expect(hits.slice(0, 4).map(hitRow)).toEqual(
+      near([
+        [0, 'M0', 0.2, 0.35, 1, 'mid'],
+        [0.5, 'M1', 0.2, 0.35 + 0.65 / 8, 1 + 0.1 / 8, 'mid'],
+        [0.93, 'M2', 0.2, 0.35 + (0.65 * 0.93) / 4, 1 + (0.1 * 0.93) / 4, 'mid'],
+        [1.2998, 'M0', 0.2, 0.35 + (0.65 * 1.2998) / 4, 1 + (0.1 * 1.2998) / 4, 'mid'],
+      ]),
+    );
     const last = hits[33];
     expect(kitName.get(last.slice.start)).toBe('M0');
     expect(last.at / b).toBeCloseTo(3.963106, 5);
@@ -134,8 +151,9 @@ describe('Producer II styles', () => {
   });
 
   it('bounce slows a 32nd flurry down to nothing', () => {
-    const times = [0, 0.041667, 0.095, 0.163267, 0.250648, 0.362496, 0.505662, 0.688914, 0.923476, 1.223716, 1.608023, 2.099936,
-      2.729585, 3.535536];
+    const times = [
+      0, 0.041667, 0.095, 0.163267, 0.250648, 0.362496, 0.505662, 0.688914, 0.923476, 1.223716, 1.608023, 2.099936, 2.729585, 3.535536,
+    ];
     const hits = kitHits('bounce');
     expect(hits.map((h) => [h.at / b, kitName.get(h.slice.start), h.voice])).toEqual(
       near(times.map((t, l) => [t, ['M0', 'M1', 'M2'][l % 3], 'mid'])),
@@ -153,7 +171,11 @@ describe('Producer II styles', () => {
   it('strobe stops once the gate would close within 10 ms', () => {
     // A 2-beat window of 0.05 s beats: gaps 25, 19.5, 15.2 and 11.9 ms, then 9.3 ms ends it.
     const ctx = makeFillContext(kitBar(), 1200, 2, 0.2);
-    expect(style('strobe').build(ctx).map((h) => h.at)).toEqual(near([0, 0.025, 0.0445, 0.05971]));
+    expect(
+      style('strobe')
+        .build(ctx)
+        .map((h) => h.at),
+    ).toEqual(near([0, 0.025, 0.0445, 0.05971]));
   });
 
   it('fifths stacks a fifth on every hit and an octave on the last two', () => {

@@ -54,9 +54,7 @@ describe('voice pools', () => {
   });
 
   it('takes the earliest of the loudest as the loudest slice', () => {
-    expect(loudestSlice([slice(0, 'low', 90), slice(0.1, 'mid', 127), slice(0.2, 'high', 127)])).toEqual(
-      slice(0.1, 'mid', 127),
-    );
+    expect(loudestSlice([slice(0, 'low', 90), slice(0.1, 'mid', 127), slice(0.2, 'high', 127)])).toEqual(slice(0.1, 'mid', 127));
     expect(() => loudestSlice([])).toThrow(RangeError);
   });
 

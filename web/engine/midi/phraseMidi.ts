@@ -9,13 +9,7 @@ export type MidiScope = 'phrase' | 'fill';
  * bar only up to the fill) and the fill's hits. Scope "fill" writes the hits
  * alone, from the fill's start.
  */
-export function phraseMidi(
-  analysis: GrooveAnalysis,
-  phrase: Phrase,
-  map: DrumMap,
-  name: string,
-  scope: MidiScope,
-): Uint8Array {
+export function phraseMidi(analysis: GrooveAnalysis, phrase: Phrase, map: DrumMap, name: string, scope: MidiScope): Uint8Array {
   const fillAt = (phrase.repeats - 1) * phrase.unitSec + phrase.fillStart;
   const offset = scope === 'fill' ? fillAt : 0;
   const events: NoteEvent[] = [];

@@ -64,10 +64,21 @@ describe('assemblePhrase', () => {
 
   it.each([
     { name: 'a mono bar gives a mono phrase', levels: [0.4], render: [0.3], expected: [0.4] },
-    { name: 'a four-channel bar: the plain bar takes its first two channels', levels: [0.1, 0.2, 0.3, 0.4], render: [0.2, 0.3], expected: [0.1, 0.2] },
+    {
+      name: 'a four-channel bar: the plain bar takes its first two channels',
+      levels: [0.1, 0.2, 0.3, 0.4],
+      render: [0.2, 0.3],
+      expected: [0.1, 0.2],
+    },
   ])('$name', ({ levels, render, expected }) => {
-    const source = bar(nodeAudio, levels.map((level) => constant(level, unit)));
-    const rendered = bar(nodeAudio, render.map((level) => constant(level, renderFrames)));
+    const source = bar(
+      nodeAudio,
+      levels.map((level) => constant(level, unit)),
+    );
+    const rendered = bar(
+      nodeAudio,
+      render.map((level) => constant(level, renderFrames)),
+    );
     const out = assemblePhrase(source, rendered, phrase(120, 2, []), nodeAudio);
     expect(out.numberOfChannels).toBe(expected.length);
     expected.forEach((level, c) => {

@@ -1,5 +1,17 @@
 import { renderFill } from './renderFill';
-import { bar, constant, hit, lastAudible, phrase, ramp, rate, rateCases, rateEndError, ratePhrase, rawCut } from '../../test/fixtures/render/phrases';
+import {
+  bar,
+  constant,
+  hit,
+  lastAudible,
+  phrase,
+  ramp,
+  rate,
+  rateCases,
+  rateEndError,
+  ratePhrase,
+  rawCut,
+} from '../../test/fixtures/render/phrases';
 import { nodeAudio } from '../../test/fixtures/render/nodeAudio';
 import type { WebAudio } from './webAudio';
 
@@ -92,7 +104,10 @@ describe('renderFill', () => {
     { name: 'a mono bar gives a mono render', levels: [0.4], expected: [0.4] },
     { name: 'a four-channel bar is mixed down to stereo', levels: [0.1, 0.2, 0.3, 0.4], expected: [0.2, 0.3] },
   ])('$name', async ({ levels, expected }) => {
-    const source = bar(nodeAudio, levels.map((level) => constant(level, barFrames)));
+    const source = bar(
+      nodeAudio,
+      levels.map((level) => constant(level, barFrames)),
+    );
     const out = await renderFill(source, phrase(120, 1.5, [hit(0, rawCut(0, 0.2))]), nodeAudio);
     expect(out.numberOfChannels).toBe(expected.length);
     expected.forEach((level, c) => {

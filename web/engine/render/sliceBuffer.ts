@@ -14,13 +14,7 @@ function sliceKey(slice: Slice, reverse: boolean): string {
  * The bar audio of one slice, faded at both ends (after any reversal), made
  * once per render and direction however many hits play it.
  */
-export function sliceBuffer(
-  context: BaseAudioContext,
-  barAudio: AudioData,
-  slice: Slice,
-  reverse: boolean,
-  cache: SliceCache,
-): AudioBuffer {
+export function sliceBuffer(context: BaseAudioContext, barAudio: AudioData, slice: Slice, reverse: boolean, cache: SliceCache): AudioBuffer {
   const key = sliceKey(slice, reverse);
   const cached = cache.get(key);
   if (cached) return cached;

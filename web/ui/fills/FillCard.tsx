@@ -41,7 +41,11 @@ export const FillCard = memo(function FillCard({ style, built, selected, auditio
       className={`relative min-w-0 overflow-hidden rounded-sharp border border-hair bg-panel2 py-2 pl-3 pr-2 text-left font-mono disabled:opacity-40 ${auditioned ? 'animate-pulse' : ''}`}
       style={
         selected
-          ? { borderColor: color, background: `linear-gradient(135deg, ${color}24, ${color}0a)`, boxShadow: `0 0 0 1px ${color}66, 0 0 18px ${color}33` }
+          ? {
+              borderColor: color,
+              background: `linear-gradient(135deg, ${color}24, ${color}0a)`,
+              boxShadow: `0 0 0 1px ${color}66, 0 0 18px ${color}33`,
+            }
           : undefined
       }
       onClick={() => onSelect(style.id)}
@@ -50,7 +54,10 @@ export const FillCard = memo(function FillCard({ style, built, selected, auditio
     >
       <span className="absolute inset-y-0 left-0 w-[3px]" style={{ background: color, opacity: selected ? 1 : 0.55 }} />
       <span className="flex items-center justify-between gap-2">
-        <span className={`truncate text-[11px] uppercase tracking-wide ${selected ? '' : 'text-text'}`} style={selected ? { color } : undefined}>
+        <span
+          className={`truncate text-[11px] uppercase tracking-wide ${selected ? '' : 'text-text'}`}
+          style={selected ? { color } : undefined}
+        >
           {style.label}
         </span>
         <span className="shrink-0 rounded-sharp px-1 text-[9px]" style={{ color, background: `${color}1f` }}>

@@ -48,14 +48,7 @@ export const FillsPanel = memo(function FillsPanel({ loadRequest, onExportReady,
   const tempo = loop.loop?.tempo ?? fillsFallbackTempo;
   const showBuildError = () => loop.showError(loadErrors.build);
   const bar = useBar(loopBuffer, tempo, showBuildError, engine);
-  const { run, building } = useFillBuild(
-    bar.barAudio,
-    bar.barAnalysis,
-    selectedFillId,
-    showBuildError,
-    loop.loop?.loopName ?? null,
-    engine,
-  );
+  const { run, building } = useFillBuild(bar.barAudio, bar.barAnalysis, selectedFillId, showBuildError, loop.loop?.loopName ?? null, engine);
   const builtFills = run.fills;
 
   const selectedStyle = FillCatalog.find((style) => style.id === selectedFillId) ?? FillCatalog[0];

@@ -38,7 +38,17 @@ const Waveform = memo(function Waveform({ wave, fillFrom }: { wave: WaveSummary;
 });
 
 /** The playhead redraws itself every frame while playing; the rest of the strip stays put. */
-function Playhead({ playing, playhead, totalSec, position }: { playing: boolean; playhead: number; totalSec: number | null; position(): number }) {
+function Playhead({
+  playing,
+  playhead,
+  totalSec,
+  position,
+}: {
+  playing: boolean;
+  playhead: number;
+  totalSec: number | null;
+  position(): number;
+}) {
   const [sec, setSec] = useState(playhead);
   useEffect(() => {
     setSec(playhead);
@@ -67,7 +77,11 @@ export function PhraseStrip({ style, phrase, wave, loading, building, playing, p
   };
   const placeholder = loading ? 'Loading the loop…' : building ? `Building ${FillCatalog.length} fills…` : '…';
   return (
-    <div className="relative h-32 w-full cursor-pointer overflow-hidden rounded-sharp border border-hair bg-panel2" onClick={seek} data-testid="phrase-strip">
+    <div
+      className="relative h-32 w-full cursor-pointer overflow-hidden rounded-sharp border border-hair bg-panel2"
+      onClick={seek}
+      data-testid="phrase-strip"
+    >
       <div className="absolute inset-y-0 left-1/2 w-px bg-hair" />
       <span className="absolute left-2 top-1.5 font-mono text-[9px] uppercase tracking-wider text-faint">Bar 1</span>
       <span className="absolute left-[calc(50%+0.5rem)] top-1.5 font-mono text-[9px] uppercase tracking-wider" style={{ color: style.color }}>
@@ -76,7 +90,11 @@ export function PhraseStrip({ style, phrase, wave, loading, building, playing, p
       {phrase && (
         <div
           className="absolute inset-y-0 right-0"
-          style={{ left: `${fillFrom * 100}%`, borderLeft: `2px solid ${style.color}`, background: `linear-gradient(to right, ${style.color}26, ${style.color}0d)` }}
+          style={{
+            left: `${fillFrom * 100}%`,
+            borderLeft: `2px solid ${style.color}`,
+            background: `linear-gradient(to right, ${style.color}26, ${style.color}0d)`,
+          }}
           data-testid="fill-region"
         />
       )}

@@ -8,7 +8,11 @@ const order = buildOrder(FillCatalog, selected);
 function recorder(buildOne: (style: FillStyle) => Promise<{ id: string }> = async (style) => ({ id: style.id })) {
   const published: { id: string }[][] = [];
   const failures: unknown[] = [];
-  return { published, failures, hooks: { buildOne, publish: (list: readonly { id: string }[]) => published.push([...list]), fail: (e: unknown) => failures.push(e) } };
+  return {
+    published,
+    failures,
+    hooks: { buildOne, publish: (list: readonly { id: string }[]) => published.push([...list]), fail: (e: unknown) => failures.push(e) },
+  };
 }
 
 describe('the batch build', () => {

@@ -3,7 +3,7 @@ import type { AudioFileInput } from './types';
 
 export const dropTexts = {
   midiDropped:
-    'Quorlin needs audio, not MIDI — every fill is cut from the source\'s own hits, so there has to be something to cut. Drop a bounce of that part instead. (MIDI is an OUTPUT here: pick MIDI under Export.)',
+    "Quorlin needs audio, not MIDI — every fill is cut from the source's own hits, so there has to be something to cut. Drop a bounce of that part instead. (MIDI is an OUTPUT here: pick MIDI under Export.)",
   notAudio: 'Drop an audio file (wav, aiff, mp3, m4a, flac…).',
   midiChosen: 'Quorlin needs audio, not MIDI — drop a bounce of that part instead.',
 } as const;

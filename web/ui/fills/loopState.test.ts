@@ -1,4 +1,15 @@
-import { givenTempo, initialLoopState, loadErrors, loopReducer, loopTempo, needsRedecode, shouldTakeRequest, type LoadedLoop, type LoopAction, type LoopState } from './loopState';
+import {
+  givenTempo,
+  initialLoopState,
+  loadErrors,
+  loopReducer,
+  loopTempo,
+  needsRedecode,
+  shouldTakeRequest,
+  type LoadedLoop,
+  type LoopAction,
+  type LoopState,
+} from './loopState';
 
 const buffer = (sampleRate: number) => ({ sampleRate }) as AudioBuffer;
 const loop = (name: string, sampleRate = 48000, sourceBytes: Uint8Array | null = null): LoadedLoop => ({
@@ -22,13 +33,30 @@ describe('loop state', () => {
       { type: 'finished', token: 1 },
     ]);
     expect(state).toMatchObject({ loop: null, errorText: null, loading: true, loadToken: 2, lastRequestId: 7 });
-    const landed = run([{ type: 'loaded', token: 2, loop: loop('new') }, { type: 'finished', token: 2 }], state);
+    const landed = run(
+      [
+        { type: 'loaded', token: 2, loop: loop('new') },
+        { type: 'finished', token: 2 },
+      ],
+      state,
+    );
     expect(landed).toMatchObject({ loop: { loopName: 'new' }, loading: false });
   });
 
   it('keeps the previous loop on a failure and shows the error', () => {
-    const loaded = run([{ type: 'fileStarted', token: 1 }, { type: 'loaded', token: 1, loop: loop('kept') }, { type: 'finished', token: 1 }]);
-    const failed = run([{ type: 'requestStarted', token: 2, id: 3 }, { type: 'failed', token: 2, text: loadErrors.request }, { type: 'finished', token: 2 }], loaded);
+    const loaded = run([
+      { type: 'fileStarted', token: 1 },
+      { type: 'loaded', token: 1, loop: loop('kept') },
+      { type: 'finished', token: 1 },
+    ]);
+    const failed = run(
+      [
+        { type: 'requestStarted', token: 2, id: 3 },
+        { type: 'failed', token: 2, text: loadErrors.request },
+        { type: 'finished', token: 2 },
+      ],
+      loaded,
+    );
     expect(failed).toMatchObject({ loop: { loopName: 'kept' }, errorText: loadErrors.request, loading: false });
   });
 
@@ -41,11 +69,29 @@ describe('loop state', () => {
 
   it('a re-decode replaces only the buffer', () => {
     const bytes = new Uint8Array(4);
-    const loaded = run([{ type: 'fileStarted', token: 1 }, { type: 'loaded', token: 1, loop: loop('file.wav', 96000, bytes) }]);
+    const loaded = run([
+      { type: 'fileStarted', token: 1 },
+      { type: 'loaded', token: 1, loop: loop('file.wav', 96000, bytes) },
+    ]);
     const next = buffer(48000);
-    const state = run([{ type: 'redecodeStarted', token: 2 }, { type: 'redecoded', token: 2, loopBuffer: next }], loaded);
+    const state = run(
+      [
+        { type: 'redecodeStarted', token: 2 },
+        { type: 'redecoded', token: 2, loopBuffer: next },
+      ],
+      loaded,
+    );
     expect(state.loop).toEqual({ ...loaded.loop, loopBuffer: next });
-    expect(run([{ type: 'redecodeStarted', token: 2 }, { type: 'fileStarted', token: 3 }, { type: 'redecoded', token: 2, loopBuffer: next }], loaded).loop).toBe(loaded.loop);
+    expect(
+      run(
+        [
+          { type: 'redecodeStarted', token: 2 },
+          { type: 'fileStarted', token: 3 },
+          { type: 'redecoded', token: 2, loopBuffer: next },
+        ],
+        loaded,
+      ).loop,
+    ).toBe(loaded.loop);
   });
 
   it('takes a request once, by its id', () => {

@@ -8,8 +8,7 @@ import { useLoop } from './useLoop';
 
 const decodes = vi.hoisted(() => [] as { rate: number; resolve(b: AudioBuffer): void; reject(e: unknown): void }[]);
 vi.mock('../../engine/audio/decodeAtRate.ts', () => ({
-  decodeAtRate: (_bytes: unknown, rate: number) =>
-    new Promise<AudioBuffer>((resolve, reject) => decodes.push({ rate, resolve, reject })),
+  decodeAtRate: (_bytes: unknown, rate: number) => new Promise<AudioBuffer>((resolve, reject) => decodes.push({ rate, resolve, reject })),
 }));
 vi.mock('../../engine/analysis/tempo.ts', () => ({ estimateTempo: () => 104 }));
 
@@ -63,7 +62,13 @@ describe('useLoop', () => {
     const view = mount({ id: -1, name: 'Starter', data: { kind: 'audio', audio: buffer }, bpm: 0 });
     await waitFor(() => expect(view.result.current.loop).not.toBeNull());
     expect(decodes).toHaveLength(0);
-    expect(view.result.current.loop).toMatchObject({ loopBuffer: buffer, loopName: 'Starter', tempo: 104, tempoEstimated: true, sourceBytes: null });
+    expect(view.result.current.loop).toMatchObject({
+      loopBuffer: buffer,
+      loopName: 'Starter',
+      tempo: 104,
+      tempoEstimated: true,
+      sourceBytes: null,
+    });
     view.rerender({ request: { id: -2, name: 'Other', data: { kind: 'audio', audio: buffer }, bpm: 97.5 }, rate: 48000 });
     await waitFor(() => expect(view.result.current.loop?.loopName).toBe('Other'));
     expect(view.result.current.loop).toMatchObject({ tempo: 97.5, tempoEstimated: false });

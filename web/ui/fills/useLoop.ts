@@ -42,7 +42,11 @@ export function useLoop(loadRequest: LoadRequest | null | undefined, rateSetting
         if (tokenRef.current !== token) return;
         const tempo = await tempoOf(givenTempo(request.bpm), audio, engineRef.current);
         if (tokenRef.current !== token) return;
-        dispatch({ type: 'loaded', token, loop: { loopBuffer: audio, loopName: request.name, ...tempo, sourceBytes: null, sourceRate: null } });
+        dispatch({
+          type: 'loaded',
+          token,
+          loop: { loopBuffer: audio, loopName: request.name, ...tempo, sourceBytes: null, sourceRate: null },
+        });
       })
       .catch((error: unknown) => {
         if (tokenRef.current !== token) return;

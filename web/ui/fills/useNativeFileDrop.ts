@@ -16,8 +16,7 @@ function droppedFiles(payload: unknown): NativeDroppedFile[] {
   const files = (payload as { files?: unknown } | null)?.files;
   if (!Array.isArray(files)) return [];
   return files.filter(
-    (f): f is NativeDroppedFile =>
-      typeof f?.name === 'string' && typeof f?.path === 'string' && typeof f?.type === 'string',
+    (f): f is NativeDroppedFile => typeof f?.name === 'string' && typeof f?.path === 'string' && typeof f?.type === 'string',
   );
 }
 

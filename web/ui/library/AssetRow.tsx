@@ -13,11 +13,7 @@ export function AssetRow({ asset, playing, actionLabel, onAudition, onPick }: As
   const peaks = asset.waveform?.peaks;
   return (
     <li className="flex items-center gap-3 rounded-sharp border border-hair bg-panel px-3 py-2">
-      <button
-        type="button"
-        className="w-6 shrink-0 font-mono text-[13px] text-muted hover:text-gold"
-        onClick={() => onAudition(asset)}
-      >
+      <button type="button" className="w-6 shrink-0 font-mono text-[13px] text-muted hover:text-gold" onClick={() => onAudition(asset)}>
         {playing ? '⏸' : '▶'}
       </button>
       <span className="w-64 shrink-0 truncate font-body text-[12px] leading-4 text-text md:w-80">{assetName(asset)}</span>

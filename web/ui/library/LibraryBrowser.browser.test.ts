@@ -192,8 +192,12 @@ describe('library browser', () => {
     const list = Array.from({ length: 200_000 }, (_, i) =>
       i < 400 ? { id: i, title: `R${i}`, genre: 'Loops and Samples', artworkUrlSm: artworkOf(i) } : { id: i, genre: 'Loops and Samples' },
     );
-    await page.route('**/orrestapi/releases', (route) => route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify(list) }));
-    await page.route('https://artwork.invalid/**', (route) => route.fulfill({ contentType: 'image/svg+xml', body: '<svg xmlns="http://www.w3.org/2000/svg"/>' }));
+    await page.route('**/orrestapi/releases', (route) =>
+      route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify(list) }),
+    );
+    await page.route('https://artwork.invalid/**', (route) =>
+      route.fulfill({ contentType: 'image/svg+xml', body: '<svg xmlns="http://www.w3.org/2000/svg"/>' }),
+    );
     const asked: string[] = [];
     const record = (request: { url(): string }) => asked.push(request.url());
     page.on('request', record);

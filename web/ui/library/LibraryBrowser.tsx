@@ -31,9 +31,7 @@ export function LibraryBrowser({ onExtract, actionLabel }: LibraryBrowserProps) 
 
   return (
     <section className="mx-auto mt-4 w-full max-w-[1024px] pb-8">
-      <h2 className="mb-3 font-mono text-[10px] uppercase tracking-[0.16em] text-gold">
-        Orrest · Ostwick's subscriber library
-      </h2>
+      <h2 className="mb-3 font-mono text-[10px] uppercase tracking-[0.16em] text-gold">Orrest · Ostwick's subscriber library</h2>
       {errorText && <Notice>{errorText}</Notice>}
       {!errorText && !catalogue && <Notice>Opening the Orrest…</Notice>}
       {openPack ? (

@@ -21,11 +21,7 @@ export function ReleaseDetail({ pack, playingAssetId, actionLabel, onBack, onAud
       </button>
       <header className="mb-3 flex items-center gap-3">
         {release.artworkUrlSm && (
-          <img
-            src={artworkAtWidth(release.artworkUrlSm, 56)}
-            alt=""
-            className="h-14 w-14 shrink-0 rounded-sharp object-cover"
-          />
+          <img src={artworkAtWidth(release.artworkUrlSm, 56)} alt="" className="h-14 w-14 shrink-0 rounded-sharp object-cover" />
         )}
         <div className="min-w-0">
           <h3 className="font-body text-[14px] leading-5 text-text">{release.title}</h3>

@@ -11,42 +11,50 @@ const shown = (list: Partial<CatalogueRelease>[]) => releasesToShow(list).map((r
 
 describe('the releases the library shows', () => {
   it.each([
-    ['a list where every release fails the genre or title test shows nothing', [
-      release('a', 'Synth Presets', 'Presets'),
-      release('b', 'Lower Case', 'loops and samples'),
-      release('c', 'MIDI Grooves Vol. 3'),
-    ], []],
-    ['"midi" only as a whole word, in any case', [
-      release('grooves', 'MIDI Grooves Vol. 3'),
-      release('mania', 'Midimania'),
-      release('kit', 'midi_kit'),
-      release('drum', 'Drum midi'),
-    ], ['mania', 'kit']],
-    ['the other exclusions anywhere in the title, in any case', [
-      release('unlocked', 'Unlocked Drums'),
-      release('multi', 'Live MULTITRACK'),
-      release('mas', 'Maschine Kits'),
-      release('able', 'Ableton Pack One'),
-      release('pro', 'Pro Tools Session 2'),
-      release('stave', 'Stavemark Lines'),
-      release('tall', 'Tallowin Set'),
-      release('lib', 'The Sample Library'),
-      release('kept', 'Brushes and Breaks'),
-    ], ['kept']],
+    [
+      'a list where every release fails the genre or title test shows nothing',
+      [release('a', 'Synth Presets', 'Presets'), release('b', 'Lower Case', 'loops and samples'), release('c', 'MIDI Grooves Vol. 3')],
+      [],
+    ],
+    [
+      '"midi" only as a whole word, in any case',
+      [release('grooves', 'MIDI Grooves Vol. 3'), release('mania', 'Midimania'), release('kit', 'midi_kit'), release('drum', 'Drum midi')],
+      ['mania', 'kit'],
+    ],
+    [
+      'the other exclusions anywhere in the title, in any case',
+      [
+        release('unlocked', 'Unlocked Drums'),
+        release('multi', 'Live MULTITRACK'),
+        release('mas', 'Maschine Kits'),
+        release('able', 'Ableton Pack One'),
+        release('pro', 'Pro Tools Session 2'),
+        release('stave', 'Stavemark Lines'),
+        release('tall', 'Tallowin Set'),
+        release('lib', 'The Sample Library'),
+        release('kept', 'Brushes and Breaks'),
+      ],
+      ['kept'],
+    ],
     ['a missing title counts as empty and stays', [release('untitled')], ['untitled']],
-    ['pinned first in their list order, whatever the server order', [
-      release('corvallen-drum-sessions'),
-      release('fennraw-drums-volume-1'),
-    ], ['fennraw-drums-volume-1', 'corvallen-drum-sessions']],
-    ['pinned last after every unpinned release, unpinned keep the server order', [
-      release('sallowby-drum-pack-vol-2'),
-      release('zeta'),
-      release('sallowby-drum-pack-vol-1'),
-      release(undefined, 'No slug'),
-      release('alpha'),
-      release('ildenfar-vol-2'),
-      release('tarrowmere-vol-1'),
-    ], ['tarrowmere-vol-1', 'ildenfar-vol-2', 'zeta', 'No slug', 'alpha', 'sallowby-drum-pack-vol-1', 'sallowby-drum-pack-vol-2']],
+    [
+      'pinned first in their list order, whatever the server order',
+      [release('corvallen-drum-sessions'), release('fennraw-drums-volume-1')],
+      ['fennraw-drums-volume-1', 'corvallen-drum-sessions'],
+    ],
+    [
+      'pinned last after every unpinned release, unpinned keep the server order',
+      [
+        release('sallowby-drum-pack-vol-2'),
+        release('zeta'),
+        release('sallowby-drum-pack-vol-1'),
+        release(undefined, 'No slug'),
+        release('alpha'),
+        release('ildenfar-vol-2'),
+        release('tarrowmere-vol-1'),
+      ],
+      ['tarrowmere-vol-1', 'ildenfar-vol-2', 'zeta', 'No slug', 'alpha', 'sallowby-drum-pack-vol-1', 'sallowby-drum-pack-vol-2'],
+    ],
   ])('%s', (_, list, expected) => {
     expect(shown(list)).toEqual(expected);
   });

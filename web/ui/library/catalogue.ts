@@ -28,8 +28,7 @@ export interface CatalogueAsset {
 
 export const libraryGenre = 'Loops and Samples';
 
-export const libraryTitleExclusion =
-  /\bmidi\b|locked|multitrack|maschine|ableton pack|pro tools session|stavemark|tallowin|sample library/i;
+export const libraryTitleExclusion = /\bmidi\b|locked|multitrack|maschine|ableton pack|pro tools session|stavemark|tallowin|sample library/i;
 
 export const pinnedFirstSlugs = [
   'fennraw-drums-volume-1',
@@ -100,9 +99,7 @@ export function releasesToShow(body: unknown): CatalogueRelease[] {
 
 function assetFrom(raw: unknown): CatalogueAsset | undefined {
   if (!isObject(raw) || raw.type !== 'audio' || !isAddressableId(raw.id)) return undefined;
-  const waveform = isObject(raw.waveform)
-    ? { peaks: numbersOrNone(raw.waveform.peaks), tone: numbersOrNone(raw.waveform.tone) }
-    : undefined;
+  const waveform = isObject(raw.waveform) ? { peaks: numbersOrNone(raw.waveform.peaks), tone: numbersOrNone(raw.waveform.tone) } : undefined;
   return {
     id: raw.id,
     type: 'audio',

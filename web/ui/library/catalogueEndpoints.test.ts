@@ -56,23 +56,20 @@ describe('artwork from an answer', () => {
 describe('catalogue addresses', () => {
   const page = 'https://page.test/';
 
-  it.each(['a/b', 'x?limit=1', '..', '../../assets', 'a/../../b', 'p%2F', 42])(
-    'keep the id %j inside one path segment',
-    (id) => {
-      if (id === '..') return expect(() => releaseDetailPath(id)).toThrow();
-      const detail = new URL(releaseDetailPath(id), page);
-      expect(detail.pathname.split('/').slice(0, 3)).toEqual(['', 'orrestapi', 'releases']);
-      expect(detail.pathname.split('/')).toHaveLength(4);
-      expect(detail.search).toBe('');
-      expect(decodeURIComponent(detail.pathname.split('/')[3])).toBe(String(id));
+  it.each(['a/b', 'x?limit=1', '..', '../../assets', 'a/../../b', 'p%2F', 42])('keep the id %j inside one path segment', (id) => {
+    if (id === '..') return expect(() => releaseDetailPath(id)).toThrow();
+    const detail = new URL(releaseDetailPath(id), page);
+    expect(detail.pathname.split('/').slice(0, 3)).toEqual(['', 'orrestapi', 'releases']);
+    expect(detail.pathname.split('/')).toHaveLength(4);
+    expect(detail.search).toBe('');
+    expect(decodeURIComponent(detail.pathname.split('/')[3])).toBe(String(id));
 
-      const preview = new URL(previewAudioUrl({ id }, 'https://api.test/v1'));
-      expect(preview.pathname.split('/').slice(0, 3)).toEqual(['', 'v1', 'assets']);
-      expect(preview.pathname.split('/').slice(4)).toEqual(['preview-audio']);
-      expect(decodeURIComponent(preview.pathname.split('/')[3])).toBe(String(id));
-      expect(preview.search).toBe('');
-    },
-  );
+    const preview = new URL(previewAudioUrl({ id }, 'https://api.test/v1'));
+    expect(preview.pathname.split('/').slice(0, 3)).toEqual(['', 'v1', 'assets']);
+    expect(preview.pathname.split('/').slice(4)).toEqual(['preview-audio']);
+    expect(decodeURIComponent(preview.pathname.split('/')[3])).toBe(String(id));
+    expect(preview.search).toBe('');
+  });
 
   it('builds the preview address on the run-time server', () => {
     expect(previewAudioUrl({ id: 7 }, 'http://127.0.0.1:5')).toBe('http://127.0.0.1:5/assets/7/preview-audio');

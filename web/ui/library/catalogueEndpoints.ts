@@ -26,12 +26,10 @@ const previewAudioBelow = (root: string, asset: Pick<CatalogueAsset, 'id'>) =>
   `${root}assets/${catalogueSegment(asset.id)}/${resourcePaths.previewAudio}`;
 
 /** The loop's preview straight from the server, for auditions. */
-export const previewAudioUrl = (asset: Pick<CatalogueAsset, 'id'>, apiBase = catalogueApiBase) =>
-  previewAudioBelow(`${apiBase}/`, asset);
+export const previewAudioUrl = (asset: Pick<CatalogueAsset, 'id'>, apiBase = catalogueApiBase) => previewAudioBelow(`${apiBase}/`, asset);
 
 /** The loop's preview through the native proxy, for a pick. */
-export const previewAudioPath = (asset: Pick<CatalogueAsset, 'id'>) =>
-  previewAudioBelow(resourcePaths.catalogueFolder, asset);
+export const previewAudioPath = (asset: Pick<CatalogueAsset, 'id'>) => previewAudioBelow(resourcePaths.catalogueFolder, asset);
 
 /**
  * The server the native proxy talks to, without its trailing "/", so that auditions come

@@ -25,11 +25,7 @@ export function HeaderBar(props: HeaderBarProps) {
   const { themeKey, activeTab, onTab, captureState, starters, starterIndex, onStarter, statusText } = props;
   return (
     <header className="mx-auto mt-3 flex max-w-[1024px] flex-wrap items-center gap-x-4 gap-y-2 rounded-sharp border border-hair bg-panel px-4 py-2.5">
-      <img
-        src={logoUrl}
-        alt="Ostwick"
-        className={`w-[90px] shrink-0 ${themeKey === 'cool-light' ? '[filter:invert(0.82)]' : ''}`}
-      />
+      <img src={logoUrl} alt="Ostwick" className={`w-[90px] shrink-0 ${themeKey === 'cool-light' ? '[filter:invert(0.82)]' : ''}`} />
       <div className="border-l border-hair pl-4">
         <div className="font-display text-[13px] leading-none tracking-[0.025em] text-gold">QUORLIN</div>
         <div className="mt-1 font-mono text-[9px] uppercase tracking-[0.16em] text-faint">drop a bar · get the answer</div>

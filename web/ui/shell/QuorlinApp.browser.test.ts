@@ -202,7 +202,11 @@ describe('the page in its shell', { timeout: 180_000 }, () => {
   it('switches themes from the picker and reopens the tour from "?" at its first step', async () => {
     const page = await openPage('?tour=0');
     await starterLoaded();
-    for (const [label, key] of [['Aurora', 'aurora'], ['Cool Light', 'cool-light'], ['Original', 'dark']]) {
+    for (const [label, key] of [
+      ['Aurora', 'aurora'],
+      ['Cool Light', 'cool-light'],
+      ['Original', 'dark'],
+    ]) {
       await page.getByRole('button', { name: 'Theme settings' }).click();
       if (key === 'dark') await shot('shell-theme-menu');
       await page.getByRole('menuitemradio', { name: label }).click();
@@ -303,7 +307,9 @@ describe('the page in its shell', { timeout: 180_000 }, () => {
     const { page } = app;
     await page.route('**/orrestapi-root.json', (route) => route.fulfill({ json: { apiRoot: 'https://catalogue.invalid/' } }));
     await page.route('**/orrestapi/releases', (route) =>
-      route.fulfill({ json: [{ id: 5, title: 'Test Pack', genre: 'Loops and Samples', artworkUrlSm: 'https://catalogue.invalid/a.svg?width=200' }] }),
+      route.fulfill({
+        json: [{ id: 5, title: 'Test Pack', genre: 'Loops and Samples', artworkUrlSm: 'https://catalogue.invalid/a.svg?width=200' }],
+      }),
     );
     try {
       await openPage('?tour=0');
@@ -373,7 +379,12 @@ describe('the page in its shell', { timeout: 180_000 }, () => {
       delete window.__JUCE__;
       window.orrestDesktop!.downloadFile(m);
       window.__JUCE__ = bridge;
-      return { sentWithBridge, total: window.__sentToNative.length, version: window.orrestDesktop!.version, platform: window.orrestDesktop!.platform };
+      return {
+        sentWithBridge,
+        total: window.__sentToNative.length,
+        version: window.orrestDesktop!.version,
+        platform: window.orrestDesktop!.platform,
+      };
     });
     expect(shim).toEqual({
       sentWithBridge: [

@@ -34,7 +34,10 @@ export class ScreenBoundary extends Component<ScreenBoundaryProps, ScreenBoundar
   render() {
     if (!this.state.failed) return this.props.children;
     return (
-      <div role="alert" className="mx-auto mt-3 max-w-[1024px] rounded-sharp border border-hair bg-panel2 px-3 py-2 font-mono text-[11px] text-muted">
+      <div
+        role="alert"
+        className="mx-auto mt-3 max-w-[1024px] rounded-sharp border border-hair bg-panel2 px-3 py-2 font-mono text-[11px] text-muted"
+      >
         {this.props.failedText}
       </div>
     );

@@ -4,7 +4,10 @@ import { captureLoop } from './captureLoop';
 
 const sr = 48000;
 const plainBuffer = (channels: number, length: number, rate: number) =>
-  plainAudio(Array.from({ length: channels }, () => new Float32Array(length)), rate);
+  plainAudio(
+    Array.from({ length: channels }, () => new Float32Array(length)),
+    rate,
+  );
 const fill: Pattern = rockBar.map((voices, i) => (i >= 12 ? ['mid'] : voices));
 
 describe('captureLoop', () => {

@@ -17,7 +17,11 @@ describe('useLibraryPick', () => {
     const statuses: string[] = [];
     const showFills = vi.fn();
     const { result } = renderHook(() =>
-      useLibraryPick((r) => requests.push(r), (s) => statuses.push(s), showFills),
+      useLibraryPick(
+        (r) => requests.push(r),
+        (s) => statuses.push(s),
+        showFills,
+      ),
     );
     const pick = (asset: Omit<CatalogueAsset, 'type'>) => act(() => result.current({ type: 'audio', ...asset }));
     return { pick, fetched, requests, statuses, showFills };

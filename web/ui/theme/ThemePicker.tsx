@@ -20,7 +20,11 @@ export function ThemePicker({ value, onChange }: ThemePickerProps) {
       {open && <div className="fixed inset-0 z-40" onClick={() => setOpen(false)} />}
       <div className="fixed bottom-3 left-3 z-50">
         {open && (
-          <div role="menu" aria-label="Theme" className="absolute bottom-10 left-0 w-44 rounded-sharp border border-hair bg-panel p-2 shadow-xl">
+          <div
+            role="menu"
+            aria-label="Theme"
+            className="absolute bottom-10 left-0 w-44 rounded-sharp border border-hair bg-panel p-2 shadow-xl"
+          >
             <div className="px-2 pb-1.5 pt-0.5 font-mono text-[9px] uppercase tracking-[0.16em] text-faint">Theme</div>
             {offeredThemes.map((theme) => (
               <ThemeRow key={theme.key} theme={theme} current={theme.key === value} onChoose={choose} />

@@ -21,7 +21,12 @@ export function TourDialog({ steps, onClose }: TourDialogProps) {
         if (event.target === event.currentTarget) onClose();
       }}
     >
-      <div role="dialog" aria-modal="true" aria-labelledby={titleId} className="w-[26rem] rounded-sharp border border-gold/50 bg-panel p-5 shadow-xl">
+      <div
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby={titleId}
+        className="w-[26rem] rounded-sharp border border-gold/50 bg-panel p-5 shadow-xl"
+      >
         <div className="flex items-baseline justify-between gap-3">
           <h2 id={titleId} className="m-0 font-display text-[14px] font-normal tracking-[0.025em] text-gold">
             {step.title}

@@ -48,7 +48,12 @@ describe('the engine in workers and in the page', () => {
       };
 
       const length = Math.round(((bars * 240) / bpm) * rate);
-      const plain = synth.buildAudio(rate, length, channels, synth.stepHits(synth.placeSteps(synth.rockBar, bars, bpm, rate), synth.synthKit(rate)));
+      const plain = synth.buildAudio(
+        rate,
+        length,
+        channels,
+        synth.stepHits(synth.placeSteps(synth.rockBar, bars, bpm, rate), synth.synthKit(rate)),
+      );
       const loopBuffer = new AudioBuffer({ numberOfChannels: channels, length, sampleRate: rate });
       for (let c = 0; c < channels; c++) loopBuffer.copyToChannel(plain.getChannelData(c), c);
       const barAudio: AudioBuffer = bar === 0 ? loopBuffer : subBuffer(loopBuffer, (bar * 240) / bpm, ((bar + 1) * 240) / bpm);
@@ -93,7 +98,11 @@ describe('the engine in workers and in the page', () => {
           const other = seen.workers.fills[i];
           // Each drawing is checked against the page's own drawing of the same render.
           const pageWave = waveSummary(tailOf(other.final, other.phrase.fillStart), 64);
-          return phraseOf(fill) !== phraseOf(other) || canonical(pageWave) !== canonical(other.fillWave) || renderGap(fill.final, other.final) > 1e-6;
+          return (
+            phraseOf(fill) !== phraseOf(other) ||
+            canonical(pageWave) !== canonical(other.fillWave) ||
+            renderGap(fill.final, other.final) > 1e-6
+          );
         })
         .map((fill) => fill.phrase.style.id);
       return {

@@ -40,7 +40,10 @@ function channelsOf(audio: AudioData): ChannelAudio {
 }
 
 const silentAudio = (numberOfChannels: number, length: number, sampleRate: number) =>
-  plainAudio(Array.from({ length: numberOfChannels }, () => new Float32Array(length)), sampleRate);
+  plainAudio(
+    Array.from({ length: numberOfChannels }, () => new Float32Array(length)),
+    sampleRate,
+  );
 
 function fromWindow({ sampleRate, length, numberOfChannels, first }: BarWindow): AudioData {
   return {

@@ -41,7 +41,10 @@ describe('an engine worker that throws', () => {
       for (let c = 0; c < 2; c++) audio.copyToChannel(plain.getChannelData(c), c);
       const loadRequest = withRequest ? { id: 1, name: 'handed over', data: { kind: 'audio', audio }, bpm: 105 } : null;
       (window as unknown as { unmountScreen?: () => void }).unmountScreen?.();
-      (window as unknown as { unmountScreen?: () => void }).unmountScreen = window.mountScreen(FillsPanel, { loadRequest, onExportReady: () => undefined });
+      (window as unknown as { unmountScreen?: () => void }).unmountScreen = window.mountScreen(FillsPanel, {
+        loadRequest,
+        onExportReady: () => undefined,
+      });
     }, !file);
     await page.waitForSelector(panel);
     if (file) {

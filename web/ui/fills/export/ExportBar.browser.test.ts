@@ -74,11 +74,35 @@ describe('export bar in headless Chromium', () => {
     expect(await handOverCount()).toBe(1);
     const steps: [string, () => Promise<unknown>, string, (payload: ExportPayload) => unknown, unknown][] = [
       ['mount', async () => {}, 'My Loop take 2 - Smells Like.wav', soxReads, ['48000', '2', '24', 'Signed Integer PCM', '192000']],
-      ['16-bit', () => page.getByTitle(/^16-bit/).selectOption('16'), 'My Loop take 2 - Smells Like.wav', soxReads, ['48000', '2', '16', 'Signed Integer PCM', '192000']],
-      ['32-bit', () => page.getByTitle(/^16-bit/).selectOption('32'), 'My Loop take 2 - Smells Like.wav', soxReads, ['48000', '2', '32', 'Floating Point PCM', '192000']],
-      ['fill only', () => page.getByRole('button', { name: 'Fill only' }).click(), 'My Loop take 2 - Smells Like (fill).wav', soxReads, ['48000', '2', '32', 'Floating Point PCM', '48000']],
+      [
+        '16-bit',
+        () => page.getByTitle(/^16-bit/).selectOption('16'),
+        'My Loop take 2 - Smells Like.wav',
+        soxReads,
+        ['48000', '2', '16', 'Signed Integer PCM', '192000'],
+      ],
+      [
+        '32-bit',
+        () => page.getByTitle(/^16-bit/).selectOption('32'),
+        'My Loop take 2 - Smells Like.wav',
+        soxReads,
+        ['48000', '2', '32', 'Floating Point PCM', '192000'],
+      ],
+      [
+        'fill only',
+        () => page.getByRole('button', { name: 'Fill only' }).click(),
+        'My Loop take 2 - Smells Like (fill).wav',
+        soxReads,
+        ['48000', '2', '32', 'Floating Point PCM', '48000'],
+      ],
       ['midi', () => page.getByRole('button', { name: 'midi' }).click(), 'My Loop take 2 - Smells Like (fill).mid', midiNotes, [38, 36]],
-      ['full phrase', () => page.getByRole('button', { name: 'Full phrase' }).click(), 'My Loop take 2 - Smells Like.mid', midiNotes, [36, 38, 42, 36, 38, 36]],
+      [
+        'full phrase',
+        () => page.getByRole('button', { name: 'Full phrase' }).click(),
+        'My Loop take 2 - Smells Like.mid',
+        midiNotes,
+        [36, 38, 42, 36, 38, 36],
+      ],
       ['BFD 3', () => page.getByTitle(/keymap/).selectOption('bfd'), 'My Loop take 2 - Smells Like.mid', midiNotes, [24, 26, 30, 24, 26, 24]],
     ];
     for (const [index, [step, act, filename, read, expected]] of steps.entries()) {
@@ -114,7 +138,11 @@ describe('export bar in headless Chromium', () => {
     await page.screenshot({ path: join(screens, 'export-bar-midi.png') });
     await page.getByRole('button', { name: 'Download' }).click();
     const midi = (await desktopMessages()).at(-1)!;
-    expect([midi.type, midi.filename, midi.base64]).toEqual(['downloadExport', 'My Loop take 2 - Smells Like.mid', (await handOver(-1))!.base64]);
+    expect([midi.type, midi.filename, midi.base64]).toEqual([
+      'downloadExport',
+      'My Loop take 2 - Smells Like.mid',
+      (await handOver(-1))!.base64,
+    ]);
   });
 
   it('hands over none and keeps Download and the strip idle until the fill lands', async () => {

@@ -13,7 +13,13 @@ import { useExportChoices } from './useExportChoices';
 // The Node engine refuses typed arrays from the jsdom realm; the export only needs a buffer that holds samples.
 class PlainAudioBuffer {
   constructor({ numberOfChannels, length, sampleRate }: AudioBufferOptions) {
-    Object.assign(this, plainAudio(Array.from({ length: numberOfChannels ?? 1 }, () => new Float32Array(length)), sampleRate));
+    Object.assign(
+      this,
+      plainAudio(
+        Array.from({ length: numberOfChannels ?? 1 }, () => new Float32Array(length)),
+        sampleRate,
+      ),
+    );
   }
   copyToChannel(this: AudioData, source: Float32Array, channel: number) {
     this.getChannelData(channel).set(source);
@@ -170,7 +176,15 @@ describe('controls', () => {
   it('sends the file through the page shim from Download and the drag strip', () => {
     const downloadFile = vi.fn();
     const startDragMidi = vi.fn();
-    window.orrestDesktop = { version: 'plugin', platform: 'juce', startDragSample() {}, onDragFailed() {}, saveMidi() {}, downloadFile, startDragMidi };
+    window.orrestDesktop = {
+      version: 'plugin',
+      platform: 'juce',
+      startDragSample() {},
+      onDragFailed() {},
+      saveMidi() {},
+      downloadFile,
+      startDragMidi,
+    };
     const bar = mount(built);
     act(() => click('midi'));
     const handed = bar.handed[1]!;
@@ -185,7 +199,15 @@ describe('controls', () => {
 
   it('waits for the phrase audio before Download or a drag does anything', () => {
     const downloadFile = vi.fn();
-    window.orrestDesktop = { version: 'plugin', platform: 'juce', startDragSample() {}, onDragFailed() {}, saveMidi() {}, downloadFile, startDragMidi: downloadFile };
+    window.orrestDesktop = {
+      version: 'plugin',
+      platform: 'juce',
+      startDragSample() {},
+      onDragFailed() {},
+      saveMidi() {},
+      downloadFile,
+      startDragMidi: downloadFile,
+    };
     mount(nothingBuilt);
     act(() => click('midi'));
     const download = screen.getByRole('button', { name: 'Download' }) as HTMLButtonElement;

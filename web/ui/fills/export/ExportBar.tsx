@@ -112,9 +112,7 @@ export function ExportBar({ choices, loopBuffer, onExportReady, ...sources }: Ex
           ⣿ Drag to DAW
         </div>
       </div>
-      <p className="mt-2 text-[10px] text-faint">
-        {formatRecord.footnote(drumMapById(mapId)?.label ?? mapId)}
-      </p>
+      <p className="mt-2 text-[10px] text-faint">{formatRecord.footnote(drumMapById(mapId)?.label ?? mapId)}</p>
     </div>
   );
 }

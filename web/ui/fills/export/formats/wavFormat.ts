@@ -12,7 +12,8 @@ export const wavFormat: ExportFormatRecord = {
   make({ selectedBuilt, phraseAudio, scope, bitDepth }, audio) {
     if (!phraseAudio) return null;
     const { phrase, final } = selectedBuilt;
-    const wave = scope === 'fill' ? subBuffer(final, phrase.fillStart, final.duration, audio) : subBuffer(phraseAudio, 0, phrase.totalSec, audio);
+    const wave =
+      scope === 'fill' ? subBuffer(final, phrase.fillStart, final.duration, audio) : subBuffer(phraseAudio, 0, phrase.totalSec, audio);
     return encodeWav(wave, bitDepth);
   },
   footnote: () => wavFootnote,
