@@ -26,6 +26,9 @@ phase() { # phase <name> <command...>: runs the command, notes how long it took
 phase setup bash scripts/setup.sh || exit 1
 
 passed=0; failed=0
+# Formatting and lint count as one test: unformatted code or a lint finding fails the run.
+if phase style bash scripts/check-style.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+
 count_ctest() { # adds ctest's summary of one run to the totals
     local log=$1 line total bad
     line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
