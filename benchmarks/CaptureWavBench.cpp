@@ -1,6 +1,7 @@
 // Time to answer "capture.wav" for a full 60-second stereo capture at 48 kHz, against a
 // plain copy of the same number of bytes and against making it through a copy of the
 // capture, in the same run.
+#include "benchmarks/MedianTime.h"
 #include "editor/HalyardEditor.h"
 #include "editor/CaptureWav.h"
 
@@ -11,22 +12,6 @@
 
 namespace
 {
-template <typename Fn>
-double medianMs (int runs, Fn&& fn)
-{
-    std::vector<double> times;
-
-    for (int i = 0; i < runs; ++i)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        fn();
-        times.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
-    }
-
-    std::sort (times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 void fillCapture (HalyardProcessor& p)
 {
     std::mt19937 random (7);

@@ -3,6 +3,7 @@
 // The write blocks the message thread, so this is the pause a user sees on save or drag.
 //
 //   ExportWriteBench [folder]     (default: the temporary folder)
+#include "benchmarks/MedianTime.h"
 #include "editor/AtomicFileWrite.h"
 
 #include <algorithm>
@@ -10,25 +11,6 @@
 #include <cstdio>
 #include <random>
 #include <vector>
-
-namespace
-{
-template <typename Fn>
-double medianMs (int runs, Fn&& fn)
-{
-    std::vector<double> times;
-
-    for (int i = 0; i < runs; ++i)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        fn();
-        times.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
-    }
-
-    std::sort (times.begin(), times.end());
-    return times[times.size() / 2];
-}
-} // namespace
 
 int main (int argc, char** argv)
 {
