@@ -10,7 +10,7 @@ using namespace quorlin::test;
 namespace
 {
 /** A catalogue server on 127.0.0.1 that answers by path, one connection at a time:
-    /releases* and /releases/* give JSON, /missing a 404 with a JSON body, /hop/N a
+    /releases and what lies below it give JSON, /missing a 404 with a JSON body, /hop/N a
     redirect to /hop/N-1 (and /hop/0 the body "landed"), /goto/<escaped address> a redirect
     there, /stall reads the request and never answers, /trickle announces 20,000 bytes and
     sends 200 a second, /big/N and /unannounced/N send N bytes with and without a length,
@@ -517,8 +517,8 @@ TEST (CatalogueProxy, ClosingTheWindowMidRequestCancelsIt)
         ScopedEnvironment apiRoot ("ORREST_API_ROOT", server->root());
         rig.pageHost.provideResource (path, [&answered] (auto)
                                       { ++answered; });
-        ASSERT_TRUE (pumpUntil ([server]
-                                { return server->requests().size() == 1; }));
+        ASSERT_TRUE (pumpUntil ([asked = server]
+                                { return asked->requests().size() == 1; }));
     }
 
     rig.editor.reset();
