@@ -65,6 +65,11 @@ afterEach(() => {
   delete window.orrestDesktop;
 });
 
+/** The page shim's shape, with the two senders the test watches. */
+function stubDesktop(senders: Pick<NonNullable<Window['orrestDesktop']>, 'downloadFile' | 'startDragMidi'>) {
+  window.orrestDesktop = { version: 'plugin', platform: 'juce', startDragSample() {}, onDragFailed() {}, saveMidi() {}, ...senders };
+}
+
 describe('export hand-over', () => {
   it('hands over none once at mount, and the file once its fill lands', () => {
     const bar = mount(nothingBuilt);
@@ -176,15 +181,7 @@ describe('controls', () => {
   it('sends the file through the page shim from Download and the drag strip', () => {
     const downloadFile = vi.fn();
     const startDragMidi = vi.fn();
-    window.orrestDesktop = {
-      version: 'plugin',
-      platform: 'juce',
-      startDragSample() {},
-      onDragFailed() {},
-      saveMidi() {},
-      downloadFile,
-      startDragMidi,
-    };
+    stubDesktop({ downloadFile, startDragMidi });
     const bar = mount(built);
     act(() => click('midi'));
     const handed = bar.handed[1]!;
@@ -199,15 +196,7 @@ describe('controls', () => {
 
   it('waits for the phrase audio before Download or a drag does anything', () => {
     const downloadFile = vi.fn();
-    window.orrestDesktop = {
-      version: 'plugin',
-      platform: 'juce',
-      startDragSample() {},
-      onDragFailed() {},
-      saveMidi() {},
-      downloadFile,
-      startDragMidi: downloadFile,
-    };
+    stubDesktop({ downloadFile, startDragMidi: downloadFile });
     mount(nothingBuilt);
     act(() => click('midi'));
     const download = screen.getByRole('button', { name: 'Download' }) as HTMLButtonElement;
