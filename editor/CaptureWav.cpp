@@ -1,7 +1,6 @@
 #include "editor/CaptureWav.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 namespace
@@ -33,14 +32,13 @@ std::uint32_t truncatedUInt32 (double v)
     return v < 4294967296.0 ? static_cast<std::uint32_t> (v) : 0xffffffffu;
 }
 
+// Without branches, so that the compiler converts a run of samples several at a time.
 std::int16_t toPcm16 (float x)
 {
-    if (std::isnan (x))
-        return 0;
-
-    // Full scale is 32767 both ways, so -1 and +1 stay symmetric. Halves round away from
-    // zero; the fraction left after truncation is exact at this magnitude.
-    const auto scaled = std::clamp (x, -1.0f, 1.0f) * 32767.0f;
+    // NaN is silence. Full scale is 32767 both ways, so -1 and +1 stay symmetric. Halves round
+    // away from zero; the fraction left after truncation is exact at this magnitude.
+    const auto clamped = x == x ? std::min (std::max (x, -1.0f), 1.0f) : 0.0f;
+    const auto scaled = clamped * 32767.0f;
     const auto whole = static_cast<int> (scaled);
     const auto fraction = scaled - static_cast<float> (whole);
     return static_cast<std::int16_t> (whole + (fraction >= 0.5f ? 1 : 0) - (fraction <= -0.5f ? 1 : 0));
@@ -83,6 +81,7 @@ std::vector<std::byte> makeWav16 (const std::vector<WavChannel>& channels, size_
     // (fresh, large) output is touched once, by the write, rather than zeroed first.
     constexpr size_t chunkFrames = 2048;
     std::vector<std::byte> chunk (chunkFrames * numChannels * 2);
+    std::vector<std::int16_t> pcm (chunkFrames);
 
     for (size_t first = 0; first < frames; first += chunkFrames)
     {
@@ -92,11 +91,18 @@ std::vector<std::byte> makeWav16 (const std::vector<WavChannel>& channels, size_
         {
             // A channel shorter than the frame count is padded with silence rather than over-read.
             const auto& channel = channels[c];
+            const auto available = first < channel.size ? std::min (count, channel.size - first) : size_t {};
+
+            for (size_t i = 0; i < available; ++i)
+                pcm[i] = toPcm16 (channel.samples[first + i]);
+
+            std::fill (pcm.begin() + static_cast<std::ptrdiff_t> (available), pcm.begin() + static_cast<std::ptrdiff_t> (count), std::int16_t {});
+
             auto* dest = chunk.data() + c * 2;
 
-            for (size_t i = first; i < first + count; ++i, dest += numChannels * 2)
+            for (size_t i = 0; i < count; ++i, dest += numChannels * 2)
             {
-                const auto v = static_cast<std::uint16_t> (i < channel.size ? toPcm16 (channel.samples[i]) : 0);
+                const auto v = static_cast<std::uint16_t> (pcm[i]);
                 dest[0] = static_cast<std::byte> (v & 0xff);
                 dest[1] = static_cast<std::byte> (v >> 8);
             }
