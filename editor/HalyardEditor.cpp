@@ -61,7 +61,7 @@ HalyardEditor::HalyardEditor (HalyardProcessor& p)
     setResizable (true, true);
     setResizeLimits (760, 560, 2400, 1800);
     setSize (openingWidth, openingHeight);
-    startTimer (100);
+    startTimer (captureStateIntervalMs);
 }
 
 HalyardEditor::~HalyardEditor()

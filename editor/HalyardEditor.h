@@ -80,6 +80,7 @@ private:
     void timerCallback() override;
 
     static constexpr int openingWidth = 1020, openingHeight = 810;
+    static constexpr int captureStateIntervalMs = 100;
     std::optional<WebBrowser::Resource> provideLocalResource (const juce::String& path);
 
     HalyardProcessor& processorRef;

@@ -56,6 +56,10 @@ void HalyardEditor::handleNativeMessage (juce::var message)
     else if (type == bridge::message::stopCapture)
     {
         processorRef.stopCapture();
+        // The page is waiting for the finished capture's id: tick now rather than up to
+        // 100 ms later, and keep the ticks 100 ms apart from here on.
+        timerCallback();
+        startTimer (captureStateIntervalMs);
     }
     else if (type == bridge::message::exportState)
     {

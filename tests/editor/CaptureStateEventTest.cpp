@@ -163,4 +163,23 @@ TEST (CaptureStateEvent, CountsACaptureOnceOnTheTickAfterItEndsWithAudio)
     rig.tick();
     EXPECT_EQ (captureIdOf (rig), 0) << "every window counts from 0";
 }
+
+TEST (CaptureStateEvent, StopMessageBringsTheFinishedCaptureWithoutWaitingForATick)
+{
+    EditorRig rig;
+
+    rig.send (R"({"type":"startCapture"})");
+    rig.tick();
+    captureRamp (rig.processor(), 4800);
+    rig.send (R"({"type":"stopCapture"})");
+    EXPECT_FALSE ((bool) rig.lastCaptureState()["capturing"]);
+    EXPECT_EQ (captureIdOf (rig), 1);
+    rig.tick();
+    EXPECT_EQ (captureIdOf (rig), 1) << "counted once";
+
+    rig.send (R"({"type":"startCapture"})");
+    captureRamp (rig.processor(), 4800);
+    rig.send (R"({"type":"stopCapture"})");
+    EXPECT_EQ (captureIdOf (rig), 1) << "started and stopped between ticks: never seen running";
+}
 } // namespace
