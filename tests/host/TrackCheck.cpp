@@ -587,21 +587,81 @@ int freeLoopbackPort()
     return socket.createListener (0, "127.0.0.1") ? socket.getBoundPort() : 0;
 }
 
-/** The page's first paint in ms since the epoch, read through WebKit's remote inspector; none when it is not seen within 30 s. */
-std::optional<double> firstPaintMs (int port)
+/** What page_inspector.py prints for one command on the page inside the window ("eval" or
+    "wait" with its arguments); empty when it fails or the page is not seen within 30 s. */
+juce::String inspectPage (int port, const juce::StringArray& command)
 {
     const auto inspector = hostsession::pointerScript().getParentDirectory().getParentDirectory().getSiblingFile ("support").getChildFile ("page_inspector.py");
     juce::ChildProcess child;
-    const auto paint = "performance.getEntriesByType('paint').length > 0 && performance.timeOrigin + performance.getEntriesByType('paint')[0].startTime";
+    juce::StringArray arguments { "/usr/bin/python3", inspector.getFullPathName(), juce::String (port) };
+    arguments.addArray (command);
 
-    if (! child.start (juce::StringArray { "/usr/bin/python3", inspector.getFullPathName(), juce::String (port), "wait", "30", paint }))
-        return std::nullopt;
+    if (! child.start (arguments))
+        return {};
 
     quorlin::test::pumpUntil ([&]
                               { return ! child.isRunning(); },
                               40000);
-    const auto value = child.readAllProcessOutput().trim().getDoubleValue();
+    return child.isRunning() || child.getExitCode() != 0 ? juce::String() : child.readAllProcessOutput().trim();
+}
+
+/** The page's first paint in ms since the epoch, read through WebKit's remote inspector; none when it is not seen within 30 s. */
+std::optional<double> firstPaintMs (int port)
+{
+    const auto paint = "performance.getEntriesByType('paint').length > 0 && performance.timeOrigin + performance.getEntriesByType('paint')[0].startTime";
+    const auto value = inspectPage (port, { "wait", "30", paint }).getDoubleValue();
     return value > 0 ? std::optional<double> (value) : std::nullopt;
+}
+
+/** Notes, in ms since the epoch, when the page has a capture's bytes in hand ("bytes", by
+    capture id) and when the status line first says a capture's loop was found ("loop"). The
+    watcher wraps the page's fetch from outside, so the product carries no hook for it. */
+constexpr const char* captureWatcher = R"js((() => {
+  if (window.__captureMarks) return true;
+  const marks = (window.__captureMarks = []);
+  const note = (what, id) => marks.push({ what, id, ms: performance.timeOrigin + performance.now() });
+  const pageFetch = window.fetch;
+  window.fetch = async (input, init) => {
+    const response = await pageFetch(input, init);
+    const found = /^capture\.wav\?id=(\d+)/.exec(String(input));
+    if (found) {
+      const read = response.arrayBuffer.bind(response);
+      response.arrayBuffer = async () => { const bytes = await read(); note('bytes', Number(found[1])); return bytes; };
+    }
+    return response;
+  };
+  let found = false;
+  new MutationObserver(() => {
+    const now = /^captured/.test(document.querySelector('[role=status]')?.textContent ?? '');
+    if (now && !found) note('loop', 0);
+    found = now;
+  }).observe(document, { subtree: true, childList: true, characterData: true });
+  return true;
+})())js";
+
+/** The watcher's mark of that kind for that capture (the loop marks carry no id: the first
+    after the capture's bytes), converted to the trace's clock; none when not seen. */
+std::optional<double> captureMark (int port, const juce::String& what, int captureId, double epochToTraceMs)
+{
+    const auto marks = juce::JSON::parse (inspectPage (port, { "eval", "window.__captureMarks ?? []" }));
+    std::optional<double> bytesAt;
+
+    if (marks.getArray() == nullptr)
+        return std::nullopt;
+
+    for (const auto& mark : *marks.getArray())
+    {
+        const auto kind = mark["what"].toString();
+        const auto ms = (double) mark["ms"];
+
+        if (kind == "bytes" && (int) mark["id"] == captureId)
+            bytesAt = ms;
+
+        if (kind == what && (what == "bytes" ? (int) mark["id"] == captureId : bytesAt && ms >= *bytesAt))
+            return ms - epochToTraceMs;
+    }
+
+    return std::nullopt;
 }
 } // namespace
 
@@ -637,11 +697,18 @@ TEST_F (TrackBench, EditorOpenedToFirstPaint)
 
 TEST_F (TrackBench, StopToThePlayableFill)
 {
+    const auto port = freeLoopbackPort();
+    ASSERT_GT (port, 0);
+    setenv ("WEBKIT_INSPECTOR_HTTP_SERVER", ("127.0.0.1:" + juce::String (port)).toRawUTF8(), 1);
+    const auto epochToTraceMs = (double) juce::Time::currentTimeMillis() - juce::Time::getMillisecondCounterHiRes();
+
     Slot slot ({ 0, 0 });
     ASSERT_TRUE (slot.valid());
     const auto opened = host->trace.mark();
     ASSERT_TRUE (slot.open());
+    unsetenv ("WEBKIT_INSPECTOR_HTTP_SERVER");
     auto& trace = host->trace;
+    ASSERT_EQ (inspectPage (port, { "eval", captureWatcher }), "true") << "the page's watcher was not installed";
 
     // Let the starter loop's fills finish first, so that the page is idle when Stop comes.
     ASSERT_TRUE (trace.waitFor (
@@ -679,24 +746,24 @@ TEST_F (TrackBench, StopToThePlayableFill)
         ASSERT_FALSE (exports.empty());
         host->screen.shot ("bench-" + juce::String (captureId) + "-built");
 
-        // The fills screen hands over an export at once when a new loop arrives (none yet, or
-        // the old fill), and the selected fill's when its first batch is rendered.
-        const auto handed = trace.find (from, [&] (const Line& l)
-                                        { return l.instance == slot.tag && l.what == "exportState" && l.ms > served->ms; });
-        ASSERT_TRUE (handed);
         const auto playable = exports.front().ms;
         const auto answerMs = served->fields[2].getDoubleValue();
         const auto asked = served->ms - answerMs;
+        const auto bytes = captureMark (port, "bytes", captureId, epochToTraceMs);
+        const auto loop = captureMark (port, "loop", captureId, epochToTraceMs);
+        ASSERT_TRUE (bytes && loop) << "the page's watcher saw no bytes or no loop of capture " << captureId;
+        const auto total = playable - stop->ms;
+        const auto row = [total] (const char* what, double ms)
+        { std::printf ("  %-62s %8.1f ms %5.1f %%\n", what, ms, 100.0 * ms / total); };
+
         std::printf ("figure: %.0f s capture (%.2f s captured), Stop pressed -> selected fill playable: %.0f ms\n",
-                     seconds, served->fields[0].getDoubleValue(), playable - stop->ms);
-        std::printf ("  Stop -> page asks for capture.wav (capture-state tick, fetch)   %8.1f ms\n", asked - stop->ms);
-        std::printf ("  capture.wav answer on the native side (16-bit WAV)              %8.1f ms\n", answerMs);
-        std::printf ("  answer -> new loop handed to the fills screen (transfer,\n"
-                     "           decode, tempo, loop finding, excerpt)                  %8.1f ms\n",
-                     handed->ms - served->ms);
-        std::printf ("  -> selected fill playable, its export handed over (analysis,\n"
-                     "           first batch of 12 renders, phrase, export file)        %8.1f ms\n",
-                     playable - handed->ms);
+                     seconds, served->fields[0].getDoubleValue(), total);
+        row ("Stop -> page asks for capture.wav (state event, fetch)", asked - stop->ms);
+        row ("capture.wav answer on the native side (16-bit WAV)", answerMs);
+        row ("answer -> bytes in the page (socket, helper, WebKit)", *bytes - served->ms);
+        row ("bytes -> loop found (decode, tempo, loop finding, excerpt)", *loop - *bytes);
+        row ("loop -> selected fill playable (analysis, first batch,", playable - *loop);
+        std::printf ("  %-62s\n", "         phrase, export file handed over)");
     }
 
     EXPECT_TRUE (slot.close());
