@@ -509,7 +509,9 @@ private:
 
     void awaitEditorPage()
     {
-        if (firstMessage == 0 && nowMs() - constructed < 10000)
+        // A cap, not a time the page must meet: on a loaded machine the first window's page
+        // alone has taken 10 s to send its first message.
+        if (firstMessage == 0 && nowMs() - constructed < 60000)
             return after (20, [this]
                           { awaitEditorPage(); });
 
