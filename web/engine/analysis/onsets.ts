@@ -93,12 +93,14 @@ export function acceptExtraPicks(picks: readonly number[], collected: number[], 
 
 /** The hits of a drum buffer with their voices and velocities, and the main flux. */
 export function detectOnsets(buffer: AudioData, options: OnsetOptions = {}): OnsetResult {
-  const sr = buffer.sampleRate;
-  const length = buffer.length;
+  return detectOnsetsInMono(mixToMono(buffer), buffer.sampleRate, options);
+}
+
+/** detectOnsets of a buffer from its mono mix (mixToMono), which a long loop crosses to a worker as. */
+export function detectOnsetsInMono(mono: Float32Array, sr: number, options: OnsetOptions = {}): OnsetResult {
   const { sensitivity = defaultSensitivity } = options;
   const rule: PickRule = pickRule(sr, Number.isNaN(sensitivity) ? defaultSensitivity : sensitivity);
-  const mono = mixToMono(buffer);
-  const n = frameCount(length);
+  const n = frameCount(mono.length);
 
   const levels = signalLevels(mono, sr, n);
   const flux = mainFlux(levels.low, levels.middle, levels.high);

@@ -1,12 +1,11 @@
 // The engine work that runs in a worker: each job takes and returns plain,
 // cloneable data (channel arrays, analysis records, phrases without their
 // style's functions), so the same table answers in a worker or in the page.
-import { analyseGroove } from '../../engine/analysis/groove';
+import { detectOnsetsInMono } from '../../engine/analysis/onsets';
 import { plainAudio } from '../../engine/analysis/plainAudio';
-import { estimateTempo } from '../../engine/analysis/tempo';
 import { FillCatalog } from '../../engine/fills/catalog';
 import { buildPhrase } from '../../engine/phrase';
-import type { AudioData, GrooveAnalysis, Phrase } from '../../engine/types';
+import type { AudioData, GrooveAnalysis, OnsetResult, Phrase } from '../../engine/types';
 import { captureLoop } from '../shell/captureLoop';
 import { waveSummary, type WaveSummary } from '../wave/waveSummary';
 
@@ -14,6 +13,12 @@ import { waveSummary, type WaveSummary } from '../wave/waveSummary';
 export interface ChannelAudio {
   sampleRate: number;
   channels: Float32Array[];
+}
+
+/** A buffer's mono mix: all that onset detection reads of it, half the size of stereo. */
+export interface MonoAudio {
+  sampleRate: number;
+  mono: Float32Array;
 }
 
 /**
@@ -62,8 +67,7 @@ function styleOf(id: string) {
 }
 
 export const engineJobs = {
-  tempo: (args: { audio: ChannelAudio }): number | null => estimateTempo(fromChannels(args.audio)),
-  groove: (args: { audio: ChannelAudio; bpm: number }): GrooveAnalysis => analyseGroove(fromChannels(args.audio), args.bpm),
+  onsets: (args: { audio: MonoAudio }): OnsetResult => detectOnsetsInMono(args.audio.mono, args.audio.sampleRate),
   phrase: (args: { bar: BarWindow; analysis: GrooveAnalysis; styleId: string }): PlainPhrase => {
     const { style, ...rest } = buildPhrase(args.analysis, styleOf(args.styleId), fromWindow(args.bar));
     return { ...rest, styleId: style.id };

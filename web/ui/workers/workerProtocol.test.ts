@@ -11,7 +11,7 @@ describe('the worker side of the engine', () => {
       { id: 2, name: 'phrase', args: { bar: null, analysis: null, styleId: 'nope' } },
       'RangeError: no fill style nope',
     ],
-    ['arguments that are not audio', { id: 3, name: 'tempo', args: { audio: null } }, 'TypeError'],
+    ['arguments that are not audio', { id: 3, name: 'onsets', args: { audio: null } }, 'TypeError'],
   ])('answers %s with the error, by the job id', (_label, request, error) => {
     const { reply, transfer } = answer(request as JobRequest);
     expect(reply).toMatchObject({ id: request.id });
