@@ -3,7 +3,7 @@ import { readWavFrames, wavLayout } from './readWav';
 import { readWavAtRate } from './readWavAtRate';
 
 /** A WAV of the given coding whose samples are a fixed pseudo-random byte pattern. */
-function wavFile(tag: number, bits: number, channels: number, frames: number, rate: number): Uint8Array {
+function wavFile(tag: number, bits: number, channels: number, frames: number, rate: number): Uint8Array<ArrayBuffer> {
   const frameBytes = (channels * bits) / 8;
   const file = new Uint8Array(44 + frames * frameBytes);
   const view = new DataView(file.buffer);

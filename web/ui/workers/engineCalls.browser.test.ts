@@ -47,9 +47,9 @@ describe('the engine in workers and in the page', () => {
             if (event.data?.ready) ready++;
           });
         }
-        postMessage(message: unknown, transfer: Transferable[]) {
+        postMessage(message: unknown, options?: Transferable[] | StructuredSerializeOptions) {
           if ((message as { name?: string })?.name === 'onsets') onsetJobs++;
-          super.postMessage(message, transfer);
+          super.postMessage(message, options as StructuredSerializeOptions);
         }
       };
 
