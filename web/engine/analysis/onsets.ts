@@ -81,14 +81,30 @@ function detectorFlux(level: Float32Array): Float64Array | undefined {
  * from every time collected so far; each accepted time joins the collection.
  */
 export function acceptExtraPicks(picks: readonly number[], collected: number[], sr: number): number[] {
+  // The nearest collected time on either side decides, found in a sorted copy: a long loop has thousands.
+  const sorted = [...collected].sort((a, b) => a - b);
   const accepted: number[] = [];
   for (const j of picks) {
     const t = frameTime(j, sr);
-    if (collected.some((c) => Math.abs(c - t) < mergeDistanceSec)) continue;
+    const at = firstNotBefore(sorted, t);
+    if ((at < sorted.length && sorted[at] - t < mergeDistanceSec) || (at > 0 && t - sorted[at - 1] < mergeDistanceSec)) continue;
+    sorted.splice(at, 0, t);
     collected.push(t);
     accepted.push(j);
   }
   return accepted;
+}
+
+/** Index of the first value not below t in ascending values. */
+function firstNotBefore(values: readonly number[], t: number): number {
+  let lo = 0;
+  let hi = values.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >>> 1;
+    if (values[mid] < t) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
 }
 
 /** The hits of a drum buffer with their voices and velocities, and the main flux. */
