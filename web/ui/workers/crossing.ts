@@ -43,13 +43,6 @@ export async function monoCopy(audio: AudioData): Promise<Crossing<MonoAudio>> {
   return { value: { sampleRate: audio.sampleRate, mono }, transfer: [mono.buffer as ArrayBuffer] };
 }
 
-/** Channels back from a worker as a buffer the page can play. */
-export function audioBufferOf({ sampleRate, channels }: ChannelAudio): AudioBuffer {
-  const buffer = new AudioBuffer({ numberOfChannels: channels.length, length: channels[0].length, sampleRate });
-  channels.forEach((channel, c) => buffer.copyToChannel(channel as Float32Array<ArrayBuffer>, c));
-  return buffer;
-}
-
 /** How far past the unit's end a slice's peak is read. */
 const peakMarginSec = 0.05;
 

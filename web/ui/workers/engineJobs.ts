@@ -6,7 +6,7 @@ import { plainAudio } from '../../engine/analysis/plainAudio';
 import { FillCatalog } from '../../engine/fills/catalog';
 import { buildPhrase } from '../../engine/phrase';
 import type { AudioData, GrooveAnalysis, OnsetResult, Phrase } from '../../engine/types';
-import { captureLoop } from '../shell/captureLoop';
+import { findCaptureLoop, type CaptureFind } from '../shell/captureLoop';
 import { waveSummary, type WaveSummary } from '../wave/waveSummary';
 
 /** Audio as channel arrays; what crosses to a worker by transfer. */
@@ -40,16 +40,6 @@ function fromChannels({ sampleRate, channels }: ChannelAudio): AudioData {
   return plainAudio(channels, sampleRate);
 }
 
-function channelsOf(audio: AudioData): ChannelAudio {
-  return { sampleRate: audio.sampleRate, channels: Array.from({ length: audio.numberOfChannels }, (_, c) => audio.getChannelData(c)) };
-}
-
-const silentAudio = (numberOfChannels: number, length: number, sampleRate: number) =>
-  plainAudio(
-    Array.from({ length: numberOfChannels }, () => new Float32Array(length)),
-    sampleRate,
-  );
-
 function fromWindow({ sampleRate, length, numberOfChannels, first }: BarWindow): AudioData {
   return {
     sampleRate,
@@ -72,9 +62,9 @@ export const engineJobs = {
     const { style, ...rest } = buildPhrase(args.analysis, styleOf(args.styleId), fromWindow(args.bar));
     return { ...rest, styleId: style.id };
   },
-  capture: (args: { id: number; audio: ChannelAudio; hostBpm: number }) => {
-    const found = captureLoop(args.id, fromChannels(args.audio), args.hostBpm, silentAudio);
-    return { ...found, audio: channelsOf(found.audio) };
+  capture: (args: { audio: MonoAudio; hostBpm: number }): CaptureFind => {
+    const { mono, sampleRate } = args.audio;
+    return findCaptureLoop(detectOnsetsInMono(mono, sampleRate), mono.length / sampleRate, sampleRate, args.hostBpm);
   },
   wave: (args: { audio: ChannelAudio; bins: number }): WaveSummary => waveSummary(fromChannels(args.audio), args.bins),
 };
