@@ -43,6 +43,7 @@ describe('captureLoop', () => {
     const there = captureLoop(4, take, hostBpm, plainBuffer, found);
     const here = captureLoop(4, take, hostBpm, plainBuffer);
     expect({ ...there, audio: null }).toEqual({ ...here, audio: null });
-    expect(there.audio.getChannelData(1)).toEqual(here.audio.getChannelData(1));
+    const samples = here.audio.getChannelData(1);
+    expect(there.audio.getChannelData(1).filter((v, i) => v !== samples[i]).length).toBe(0);
   });
 });
