@@ -1,4 +1,4 @@
-import type { AudioData } from '../types';
+import type { AudioData, OnsetResult } from '../types';
 import { detectOnsets } from './onsets';
 
 export type LoopBars = 8 | 4 | 2;
@@ -102,11 +102,15 @@ export function chooseLoop(records: readonly LoopCandidate[]): LoopCandidate | n
  */
 export function findLoop(buffer: AudioData, bpm: number): LoopCandidate | null {
   if (!(bpm > 0) || !Number.isFinite(bpm)) return null;
-  const { onsets, flux, fluxHopSec: h } = detectOnsets(buffer);
+  return findLoopInOnsets(detectOnsets(buffer), buffer.length / buffer.sampleRate, bpm);
+}
+
+/** findLoop from the capture's onsets (detectOnsets) and its duration, for a caller that has them already. */
+export function findLoopInOnsets({ onsets, flux, fluxHopSec: h }: OnsetResult, duration: number, bpm: number): LoopCandidate | null {
+  if (!(bpm > 0) || !Number.isFinite(bpm)) return null;
   if (onsets.length === 0) return null;
   const n = flux.length;
   const bar = (60 / bpm) * 4;
-  const duration = buffer.length / buffer.sampleRate;
   const s = smoothFlux(flux);
 
   const loudest = onsets.reduce((v, o) => Math.max(v, o.velocity), 0);

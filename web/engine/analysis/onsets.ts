@@ -81,24 +81,42 @@ function detectorFlux(level: Float32Array): Float64Array | undefined {
  * from every time collected so far; each accepted time joins the collection.
  */
 export function acceptExtraPicks(picks: readonly number[], collected: number[], sr: number): number[] {
+  // The nearest collected time on either side decides, found in a sorted copy: a long loop has thousands.
+  const sorted = [...collected].sort((a, b) => a - b);
   const accepted: number[] = [];
   for (const j of picks) {
     const t = frameTime(j, sr);
-    if (collected.some((c) => Math.abs(c - t) < mergeDistanceSec)) continue;
+    const at = firstNotBefore(sorted, t);
+    if ((at < sorted.length && sorted[at] - t < mergeDistanceSec) || (at > 0 && t - sorted[at - 1] < mergeDistanceSec)) continue;
+    sorted.splice(at, 0, t);
     collected.push(t);
     accepted.push(j);
   }
   return accepted;
 }
 
+/** Index of the first value not below t in ascending values. */
+function firstNotBefore(values: readonly number[], t: number): number {
+  let lo = 0;
+  let hi = values.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >>> 1;
+    if (values[mid] < t) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
 /** The hits of a drum buffer with their voices and velocities, and the main flux. */
 export function detectOnsets(buffer: AudioData, options: OnsetOptions = {}): OnsetResult {
-  const sr = buffer.sampleRate;
-  const length = buffer.length;
+  return detectOnsetsInMono(mixToMono(buffer), buffer.sampleRate, options);
+}
+
+/** detectOnsets of a buffer from its mono mix (mixToMono), which a long loop crosses to a worker as. */
+export function detectOnsetsInMono(mono: Float32Array, sr: number, options: OnsetOptions = {}): OnsetResult {
   const { sensitivity = defaultSensitivity } = options;
   const rule: PickRule = pickRule(sr, Number.isNaN(sensitivity) ? defaultSensitivity : sensitivity);
-  const mono = mixToMono(buffer);
-  const n = frameCount(length);
+  const n = frameCount(mono.length);
 
   const levels = signalLevels(mono, sr, n);
   const flux = mainFlux(levels.low, levels.middle, levels.high);

@@ -52,6 +52,7 @@ describe('acceptExtraPicks', () => {
     ['drops a pick closer than 0.04 s', [3], [0], []],
     ['drops a pick near a later candidate', [97], [0, 1], []],
     ['checks later picks against the ones it accepted', [4, 7, 9], [0], [4, 9]],
+    ['finds the nearest time whatever the order of the collected times', [57, 12, 45], [0.6, 0.1, 0.3], [45]],
   ])('%s', (_, picks, collectedTimes, accepted) => {
     const collected = [...collectedTimes];
     expect(acceptExtraPicks(picks, collected, sr)).toEqual(accepted);

@@ -48,8 +48,11 @@ export function bestLag(flux: ArrayLike<number>, { lo, hi }: LagRange): number |
 
 /** A loop's tempo from its onset flux, in [70, 180) BPM; null when there is none. */
 export function estimateTempo(buffer: AudioData): number | null {
-  const sr = buffer.sampleRate;
-  const { flux } = detectOnsets(buffer);
+  return tempoOfFlux(detectOnsets(buffer).flux, buffer.sampleRate);
+}
+
+/** estimateTempo from the flux that detectOnsets found at rate sr. */
+export function tempoOfFlux(flux: Float64Array, sr: number): number | null {
   const range = lagRange(flux.length, sr);
   if (range.hi <= range.lo) return null;
   const lag = bestLag(flux, range);

@@ -1,7 +1,9 @@
+import { wholeSource, type AudioSource } from './audioSource';
 import { byteView, type FileBytes } from './chunks';
 import { decodeAudio } from './decodeAudio';
 import { musicSpan, readEncoderGap } from './encoderGap';
 import { readAiff } from './readAiff';
+import { readWavAtRate } from './readWavAtRate';
 import { resample } from './resample';
 
 /** The engine takes over the bytes it decodes; each attempt gets its own copy. */
@@ -60,9 +62,13 @@ async function decodeOnEitherContext(bytes: FileBytes, rate: number): Promise<Au
 
 /**
  * Decodes a loop file at the working rate. The buffer keeps the file's own
- * channel count. When the offline decoder fails, a realtime context (at the
- * output device's rate) decodes it and the result is resampled.
+ * channel count. A WAV at that rate is read by our own reader; anything else
+ * goes to the engine, and when its offline decoder fails, a realtime context
+ * (at the output device's rate) decodes it and the result is resampled.
  */
-export async function decodeAtRate(bytes: FileBytes, rate: number): Promise<AudioBuffer> {
+export async function decodeAtRate(source: AudioSource, rate: number): Promise<AudioBuffer> {
+  const read = await readWavAtRate(source, rate);
+  if (read) return read;
+  const bytes = source instanceof Blob ? await wholeSource(source) : source;
   return withoutEncoderGap(bytes, await decodeOnEitherContext(bytes, rate));
 }

@@ -1,5 +1,5 @@
 import { toneFile } from '../../test/fixtures/audio/toneFile';
-import { sniffSourceRate } from './sniffSourceRate';
+import { sniffSourceRate, sniffSourceRateOf } from './sniffSourceRate';
 
 const text = (s: string) => Array.from(s, (c) => c.charCodeAt(0));
 const le32 = (n: number) => [n & 0xff, (n >>> 8) & 0xff, (n >>> 16) & 0xff, n >>> 24];
@@ -75,5 +75,21 @@ describe('sniffSourceRate', () => {
     ['ogg', ['-c:a', 'libvorbis'], 44100, undefined],
   ])('a %s file (%j) at %i Hz', (extension, codec, rate, expected) => {
     expect(sniffSourceRate(toneFile(extension, codec, { rate, seconds: 0.1 }))).toBe(expected);
+  });
+});
+
+describe('sniffSourceRateOf', () => {
+  const listChunk = (size: number) => [...text('LIST'), ...le32(size), ...zeros(size)];
+
+  // A header past the first 64 KiB is read from the whole file; one inside them needs only them.
+  it.each<[string, Uint8Array, number | undefined]>([
+    ['a WAV with its format chunk first', wav(fmtChunk(44100), listChunk(100_000)), 44100],
+    ['a WAV with 100 KB of LIST before its format chunk', wav(listChunk(100_000), fmtChunk(96000)), 96000],
+    ['an MP3 behind a 100 KB tag', bytes(text('ID3'), [4, 0, 0], [0, 6, 13, 32], zeros(100_000), mpeg1Layer3At44100, zeros(100)), 44100],
+    ['an Ogg file', bytes(text('OggS'), zeros(100_000)), undefined],
+  ])('%s: as sniffSourceRate of all of it, from bytes or a file', async (_, file, rate) => {
+    expect(sniffSourceRate(file)).toBe(rate);
+    expect(await sniffSourceRateOf(file)).toBe(rate);
+    expect(await sniffSourceRateOf(new Blob([file]))).toBe(rate);
   });
 });

@@ -1,4 +1,5 @@
 import { roundHalfUp } from '../round';
+import { sourceHead, sourceLength, wholeSource, type AudioSource } from './audioSource';
 import { byteView, chunks, extended80, fourCC, uint32, type FileBytes } from './chunks';
 import { firstMpegFrame } from './mpegFrame';
 
@@ -40,4 +41,15 @@ export function sniffSourceRate(data: FileBytes): number | undefined {
   if (head === 'fLaC' && bytes.length > 22) return flacRate(bytes);
   if (fourCC(bytes, 4) === 'ftyp' || head === 'OggS') return undefined;
   return firstMpegFrame(bytes)?.sampleRate;
+}
+
+/** Kinds whose header may lie past the first bytes: chunks before the format, or a long tag. */
+const headerMayRunOn = (head: Uint8Array) => ['RIFF', 'FORM'].includes(fourCC(head, 0)) || fourCC(head, 0).startsWith('ID3');
+
+/** sniffSourceRate of a source, from its first bytes when they settle it, else from all of them. */
+export async function sniffSourceRateOf(source: AudioSource): Promise<number | undefined> {
+  const head = await sourceHead(source);
+  const rate = sniffSourceRate(head);
+  if (rate !== undefined || head.length === sourceLength(source) || !headerMayRunOn(head)) return rate;
+  return sniffSourceRate(await wholeSource(source));
 }

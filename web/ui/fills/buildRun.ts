@@ -2,6 +2,8 @@
 // at a time, each batch published with everything built before it.
 import type { FillStyle } from '../../engine/types';
 
+export { yieldToPage } from '../../engine/yieldToPage';
+
 export const batchSize = 12;
 
 /** The catalogue with the selected style moved to the front; the rest keep their order. */
@@ -53,16 +55,4 @@ export async function runBuild<T>(order: readonly FillStyle[], flag: CancelFlag,
     hooks.publish([...built]);
   }
   return !flag.cancelled;
-}
-
-/** Resolves in a new task, after the page has had its turn (no timer clamping). */
-export function yieldToPage(): Promise<void> {
-  return new Promise((resolve) => {
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => {
-      channel.port1.close();
-      resolve();
-    };
-    channel.port2.postMessage(null);
-  });
 }

@@ -1,4 +1,5 @@
 // Which dropped or chosen file the screen loads, and what it says when none fits.
+import type { AudioSource } from '../../engine/audio/audioSource';
 import type { AudioFileInput } from './types';
 
 export const dropTexts = {
@@ -40,8 +41,10 @@ export function pickerOutcome<F extends NamedFile>(file: F): DropOutcome<F> {
   return isMidiFile(file) ? { refuse: dropTexts.midiChosen } : { load: file };
 }
 
-/** The bytes of a file, whether it came from the page or from the native side. */
-export async function fileBytes(file: AudioFileInput): Promise<Uint8Array> {
-  if (file instanceof Blob) return new Uint8Array(await file.arrayBuffer());
-  return file.bytes instanceof Uint8Array ? file.bytes : new Uint8Array(file.bytes);
+/**
+ * A file as the loop's source: a page file stays a file, read in slices
+ * where it can be; bytes from the native side are taken as they are.
+ */
+export function fileSource(file: AudioFileInput): AudioSource {
+  return file instanceof Blob ? file : file.bytes;
 }

@@ -1,5 +1,6 @@
 // The loop side of the fills screen as a reducer: every load and re-decode
 // takes a new token, and whatever arrives for an older token is dropped.
+import type { AudioSource } from '../../engine/audio/audioSource';
 import { usableTempo } from '../../engine/tempoRange';
 import type { LoadRequest } from './types';
 
@@ -18,7 +19,8 @@ export interface LoadedLoop {
   loopName: string;
   tempo: number;
   tempoEstimated: boolean;
-  sourceBytes: Uint8Array | null;
+  /** The file, kept for decoding again at another rate. */
+  sourceBytes: AudioSource | null;
   sourceRate: number | null;
 }
 

@@ -1,9 +1,9 @@
 import { useCallback, useEffect, useReducer, useRef } from 'react';
 import { decodeAtRate } from '../../engine/audio/decodeAtRate';
 import { effectiveRate, type RateSetting } from '../../engine/audio/rates';
-import { sniffSourceRate } from '../../engine/audio/sniffSourceRate';
+import { sniffSourceRateOf } from '../../engine/audio/sniffSourceRate';
 import { pageCalls, type EngineCalls } from '../workers/engineCalls';
-import { fileBytes } from './dropRules';
+import { fileSource } from './dropRules';
 import { givenTempo, initialLoopState, loadErrors, loopReducer, loopTempo, needsRedecode, shouldTakeRequest } from './loopState';
 import type { AudioFileInput, LoadRequest } from './types';
 
@@ -60,13 +60,13 @@ export function useLoop(loadRequest: LoadRequest | null | undefined, rateSetting
     const token = nextToken();
     dispatch({ type: 'fileStarted', token });
     try {
-      const bytes = await fileBytes(file);
-      const rate = sniffSourceRate(bytes) ?? null;
-      const audio = await decodeAtRate(bytes, effectiveRate(rateRef.current, rate ?? undefined));
+      const source = fileSource(file);
+      const rate = (await sniffSourceRateOf(source)) ?? null;
+      const audio = await decodeAtRate(source, effectiveRate(rateRef.current, rate ?? undefined));
       if (tokenRef.current !== token) return;
       const tempo = await tempoOf(null, audio, engineRef.current);
       if (tokenRef.current !== token) return;
-      dispatch({ type: 'loaded', token, loop: { loopBuffer: audio, loopName: file.name, ...tempo, sourceBytes: bytes, sourceRate: rate } });
+      dispatch({ type: 'loaded', token, loop: { loopBuffer: audio, loopName: file.name, ...tempo, sourceBytes: source, sourceRate: rate } });
     } catch (error) {
       if (tokenRef.current !== token) return;
       console.error(error);

@@ -1,5 +1,7 @@
 import { plainAudio } from '../../engine/analysis/plainAudio';
 import { phraseTake, rockBar, type Pattern } from '../../test/fixtures/analysis/synth';
+import { mixToMono } from '../../engine/analysis/mono';
+import { engineJobs } from '../workers/engineJobs';
 import { captureLoop } from './captureLoop';
 
 const sr = 48000;
@@ -30,5 +32,18 @@ describe('captureLoop', () => {
     const { bpm } = captureLoop(3, take, 0, plainBuffer);
     expect(bpm).toBeGreaterThan(97);
     expect(bpm).toBeLessThan(103);
+  });
+
+  it.each([
+    ['at the host tempo', 97.5],
+    ['with the tempo estimated', 0],
+  ])('finds the same loop, %s, from the mono mix a worker gets', (_, hostBpm) => {
+    const take = phraseTake([rockBar, rockBar, rockBar, fill], 97.5, 0.4, 7.4, sr);
+    const found = engineJobs.capture({ audio: { sampleRate: sr, mono: mixToMono(take) }, hostBpm });
+    const there = captureLoop(4, take, hostBpm, plainBuffer, found);
+    const here = captureLoop(4, take, hostBpm, plainBuffer);
+    expect({ ...there, audio: null }).toEqual({ ...here, audio: null });
+    const samples = here.audio.getChannelData(1);
+    expect(there.audio.getChannelData(1).filter((v, i) => v !== samples[i]).length).toBe(0);
   });
 });

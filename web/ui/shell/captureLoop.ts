@@ -1,8 +1,9 @@
 import { extractLoop, type CreateBuffer } from '../../engine/analysis/loopExcerpt';
-import { findLoop } from '../../engine/analysis/loopFinder';
-import { estimateTempo } from '../../engine/analysis/tempo';
+import { findLoopInOnsets, type LoopCandidate } from '../../engine/analysis/loopFinder';
+import { detectOnsets } from '../../engine/analysis/onsets';
+import { tempoOfFlux } from '../../engine/analysis/tempo';
 import { roundHalfUp } from '../../engine/round';
-import type { AudioData } from '../../engine/types';
+import type { AudioData, OnsetResult } from '../../engine/types';
 
 /** A capture's tempo when the host reports none and no estimate comes. */
 const captureFallbackTempo = 120;
@@ -14,14 +15,33 @@ export interface CaptureLoop<B extends AudioData> {
   status: string;
 }
 
+/** The tempo a capture is read at and the loop found in it; what its analysis gives, apart from its audio. */
+export interface CaptureFind {
+  bpm: number;
+  loop: LoopCandidate | null;
+}
+
 /**
- * The loop inside a finished capture: the host's tempo when it reported one,
- * else the estimate, else 120 BPM; the repeating 8, 4 or 2 bars when there are
- * any, else the whole capture.
+ * The host's tempo when it reported one, else the estimate, else 120 BPM; and
+ * the repeating 8, 4 or 2 bars at that tempo, from one look at the onsets.
  */
-export function captureLoop<B extends AudioData>(id: number, capture: B, hostBpm: number, createBuffer: CreateBuffer<B>): CaptureLoop<B> {
-  const bpm = hostBpm > 0 ? hostBpm : (estimateTempo(capture) ?? captureFallbackTempo);
-  const loop = findLoop(capture, bpm);
+export function findCaptureLoop(found: OnsetResult, duration: number, sampleRate: number, hostBpm: number): CaptureFind {
+  const bpm = hostBpm > 0 ? hostBpm : (tempoOfFlux(found.flux, sampleRate) ?? captureFallbackTempo);
+  return { bpm, loop: findLoopInOnsets(found, duration, bpm) };
+}
+
+/**
+ * The loop inside a finished capture: the repeating bars cut out when there
+ * are any, else the whole capture. A caller that found them elsewhere (in a
+ * worker) hands them in; the cut is only as long as the loop.
+ */
+export function captureLoop<B extends AudioData>(
+  id: number,
+  capture: B,
+  hostBpm: number,
+  createBuffer: CreateBuffer<B>,
+  { bpm, loop }: CaptureFind = findCaptureLoop(detectOnsets(capture), capture.length / capture.sampleRate, capture.sampleRate, hostBpm),
+): CaptureLoop<B> {
   const tempo = roundHalfUp(bpm);
   if (!loop) return { name: `DAW capture ${id}`, audio: capture, bpm, status: `captured · ${tempo} BPM` };
   return {

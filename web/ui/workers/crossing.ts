@@ -2,8 +2,9 @@
 // buffers stay playable, and each copy is handed over, not copied again.
 import { barUnit } from '../../engine/phrase';
 import type { AudioData } from '../../engine/types';
-import { yieldToPage } from '../fills/buildRun';
-import type { BarWindow, ChannelAudio } from './engineJobs';
+import { mixFramesToMono } from '../../engine/analysis/mono';
+import { yieldToPage } from '../../engine/yieldToPage';
+import type { BarWindow, ChannelAudio, MonoAudio } from './engineJobs';
 
 /** Samples copied in one go: a few milliseconds, so a long loop's copy is no long task. */
 const chunkFrames = 1 << 20;
@@ -32,11 +33,14 @@ export async function channelCopy(audio: AudioData, from = 0, to = audio.length)
   return { value: { sampleRate: audio.sampleRate, channels }, transfer: buffersOf(channels) };
 }
 
-/** Channels back from a worker as a buffer the page can play. */
-export function audioBufferOf({ sampleRate, channels }: ChannelAudio): AudioBuffer {
-  const buffer = new AudioBuffer({ numberOfChannels: channels.length, length: channels[0].length, sampleRate });
-  channels.forEach((channel, c) => buffer.copyToChannel(channel as Float32Array<ArrayBuffer>, c));
-  return buffer;
+/** The mono mix of every frame, made in chunks with the page's turn between them. */
+export async function monoCopy(audio: AudioData): Promise<Crossing<MonoAudio>> {
+  const mono = new Float32Array(audio.length);
+  for (let at = 0; at < audio.length; at += chunkFrames) {
+    if (at > 0) await yieldToPage();
+    mixFramesToMono(audio, mono, at, Math.min(audio.length, at + chunkFrames));
+  }
+  return { value: { sampleRate: audio.sampleRate, mono }, transfer: [mono.buffer as ArrayBuffer] };
 }
 
 /** How far past the unit's end a slice's peak is read. */

@@ -35,8 +35,10 @@ describe('the engine in workers and in the page', () => {
       const { tailOf } = await window.engineImport('/ui/fills/renderTail.ts');
       const synth = await window.engineImport('/test/fixtures/analysis/synth.ts');
 
-      // Counts the workers that really started, so a fallback to the page cannot pass for them.
+      // Counts the workers that really started, so a fallback to the page cannot pass for them,
+      // and the loops that crossed to them for their onsets.
       let ready = 0;
+      let onsetJobs = 0;
       const PageWorker = window.Worker;
       window.Worker = class extends PageWorker {
         constructor(url: string | URL, options?: WorkerOptions) {
@@ -44,6 +46,10 @@ describe('the engine in workers and in the page', () => {
           this.addEventListener('message', (event) => {
             if (event.data?.ready) ready++;
           });
+        }
+        postMessage(message: unknown, options?: Transferable[] | StructuredSerializeOptions) {
+          if ((message as { name?: string })?.name === 'onsets') onsetJobs++;
+          super.postMessage(message, options as StructuredSerializeOptions);
         }
       };
 
@@ -107,6 +113,7 @@ describe('the engine in workers and in the page', () => {
         .map((fill) => fill.phrase.style.id);
       return {
         ready,
+        onsetJobs,
         tempo: [seen.page.tempo, seen.workers.tempo],
         sameGroove: seen.page.groove === seen.workers.groove,
         onsets: JSON.parse(seen.page.groove).onsets.length,
@@ -117,6 +124,8 @@ describe('the engine in workers and in the page', () => {
     }, loop);
 
     expect(result.ready).toBeGreaterThanOrEqual(2);
+    // Bar 1 is the loop itself: its tempo and its groove share one crossing.
+    expect(result.onsetJobs).toBe(loop.bar === 0 ? 1 : 2);
     expect(result.tempo[1]).toBe(result.tempo[0]);
     expect(result.sameGroove).toBe(true);
     expect(result.onsets).toBeGreaterThan(0);

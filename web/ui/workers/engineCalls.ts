@@ -1,14 +1,14 @@
 // The engine work the fills screen asks for, two ways with the same results:
 // in the page, or in workers with the audio copied across by transfer.
 import { analyseGroove } from '../../engine/analysis/groove';
-import { estimateTempo } from '../../engine/analysis/tempo';
+import { estimateTempo, tempoOfFlux } from '../../engine/analysis/tempo';
 import { buildPhrase } from '../../engine/phrase';
 import { renderFill } from '../../engine/render/renderFill';
-import type { FillStyle, GrooveAnalysis } from '../../engine/types';
+import type { FillStyle, GrooveAnalysis, OnsetResult } from '../../engine/types';
 import { tailOf } from '../fills/renderTail';
 import type { BuiltFill } from '../fills/types';
 import { waveSummary } from '../wave/waveSummary';
-import { barWindow, channelCopy } from './crossing';
+import { barWindow, channelCopy, monoCopy } from './crossing';
 import { phraseOf } from './engineJobs';
 import type { EngineWorkers } from './engineWorkers';
 
@@ -32,17 +32,25 @@ export const pageCalls: EngineCalls = {
   },
 };
 
-/** Rendering stays in the page: offline audio contexts exist only there. */
+/**
+ * Rendering stays in the page: offline audio contexts exist only there. A
+ * loop's tempo and its first bar's groove (the whole loop) both come from its
+ * onsets, found once per buffer from one crossing of its mono mix.
+ */
 export function workerCalls(workers: EngineWorkers): EngineCalls {
+  const found = new WeakMap<AudioBuffer, Promise<OnsetResult>>();
+  const onsetsOf = (audio: AudioBuffer) => {
+    let onsets = found.get(audio);
+    if (!onsets) {
+      onsets = monoCopy(audio).then((mono) => workers.analysis('onsets', { audio: mono.value }, mono.transfer));
+      found.set(audio, onsets);
+      onsets.catch(() => found.delete(audio));
+    }
+    return onsets;
+  };
   return {
-    tempo: async (loop) => {
-      const audio = await channelCopy(loop);
-      return workers.analysis('tempo', { audio: audio.value }, audio.transfer);
-    },
-    groove: async (bar, bpm) => {
-      const audio = await channelCopy(bar);
-      return workers.analysis('groove', { audio: audio.value, bpm }, audio.transfer);
-    },
+    tempo: async (loop) => tempoOfFlux((await onsetsOf(loop)).flux, loop.sampleRate),
+    groove: async (bar, bpm) => ({ onsets: (await onsetsOf(bar)).onsets, bpm }),
     fill: async (bar, analysis, style) => {
       const part = barWindow(bar, analysis.bpm);
       const phrase = phraseOf(await workers.fill('phrase', { bar: part.value, analysis, styleId: style.id }, part.transfer));

@@ -1,19 +1,24 @@
 // The engine work that runs in a worker: each job takes and returns plain,
 // cloneable data (channel arrays, analysis records, phrases without their
 // style's functions), so the same table answers in a worker or in the page.
-import { analyseGroove } from '../../engine/analysis/groove';
+import { detectOnsetsInMono } from '../../engine/analysis/onsets';
 import { plainAudio } from '../../engine/analysis/plainAudio';
-import { estimateTempo } from '../../engine/analysis/tempo';
 import { FillCatalog } from '../../engine/fills/catalog';
 import { buildPhrase } from '../../engine/phrase';
-import type { AudioData, GrooveAnalysis, Phrase } from '../../engine/types';
-import { captureLoop } from '../shell/captureLoop';
+import type { AudioData, GrooveAnalysis, OnsetResult, Phrase } from '../../engine/types';
+import { findCaptureLoop, type CaptureFind } from '../shell/captureLoop';
 import { waveSummary, type WaveSummary } from '../wave/waveSummary';
 
 /** Audio as channel arrays; what crosses to a worker by transfer. */
 export interface ChannelAudio {
   sampleRate: number;
   channels: Float32Array[];
+}
+
+/** A buffer's mono mix: all that onset detection reads of it, half the size of stereo. */
+export interface MonoAudio {
+  sampleRate: number;
+  mono: Float32Array;
 }
 
 /**
@@ -35,16 +40,6 @@ function fromChannels({ sampleRate, channels }: ChannelAudio): AudioData {
   return plainAudio(channels, sampleRate);
 }
 
-function channelsOf(audio: AudioData): ChannelAudio {
-  return { sampleRate: audio.sampleRate, channels: Array.from({ length: audio.numberOfChannels }, (_, c) => audio.getChannelData(c)) };
-}
-
-const silentAudio = (numberOfChannels: number, length: number, sampleRate: number) =>
-  plainAudio(
-    Array.from({ length: numberOfChannels }, () => new Float32Array(length)),
-    sampleRate,
-  );
-
 function fromWindow({ sampleRate, length, numberOfChannels, first }: BarWindow): AudioData {
   return {
     sampleRate,
@@ -62,15 +57,14 @@ function styleOf(id: string) {
 }
 
 export const engineJobs = {
-  tempo: (args: { audio: ChannelAudio }): number | null => estimateTempo(fromChannels(args.audio)),
-  groove: (args: { audio: ChannelAudio; bpm: number }): GrooveAnalysis => analyseGroove(fromChannels(args.audio), args.bpm),
+  onsets: (args: { audio: MonoAudio }): OnsetResult => detectOnsetsInMono(args.audio.mono, args.audio.sampleRate),
   phrase: (args: { bar: BarWindow; analysis: GrooveAnalysis; styleId: string }): PlainPhrase => {
     const { style, ...rest } = buildPhrase(args.analysis, styleOf(args.styleId), fromWindow(args.bar));
     return { ...rest, styleId: style.id };
   },
-  capture: (args: { id: number; audio: ChannelAudio; hostBpm: number }) => {
-    const found = captureLoop(args.id, fromChannels(args.audio), args.hostBpm, silentAudio);
-    return { ...found, audio: channelsOf(found.audio) };
+  capture: (args: { audio: MonoAudio; hostBpm: number }): CaptureFind => {
+    const { mono, sampleRate } = args.audio;
+    return findCaptureLoop(detectOnsetsInMono(mono, sampleRate), mono.length / sampleRate, sampleRate, args.hostBpm);
   },
   wave: (args: { audio: ChannelAudio; bins: number }): WaveSummary => waveSummary(fromChannels(args.audio), args.bins),
 };

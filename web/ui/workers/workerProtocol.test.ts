@@ -11,7 +11,7 @@ describe('the worker side of the engine', () => {
       { id: 2, name: 'phrase', args: { bar: null, analysis: null, styleId: 'nope' } },
       'RangeError: no fill style nope',
     ],
-    ['arguments that are not audio', { id: 3, name: 'tempo', args: { audio: null } }, 'TypeError'],
+    ['arguments that are not audio', { id: 3, name: 'onsets', args: { audio: null } }, 'TypeError'],
   ])('answers %s with the error, by the job id', (_label, request, error) => {
     const { reply, transfer } = answer(request as JobRequest);
     expect(reply).toMatchObject({ id: request.id });
@@ -20,11 +20,11 @@ describe('the worker side of the engine', () => {
   });
 
   it('hands a result’s sample arrays back by transfer', () => {
-    const audio = { sampleRate: rate, channels: [clicks.slice()] };
-    const { reply, transfer } = answer({ id: 4, name: 'capture', args: { id: 1, audio, hostBpm: 120 } });
-    expect(reply).toMatchObject({ id: 4, result: { bpm: 120 } });
-    const result = (reply as { result: { audio: { channels: Float32Array[] } } }).result;
-    expect(transfer).toEqual(result.audio.channels.map((c) => c.buffer));
+    const audio = { sampleRate: rate, mono: clicks.slice() };
+    const { reply, transfer } = answer({ id: 4, name: 'onsets', args: { audio } });
+    expect(reply).toMatchObject({ id: 4, result: { fluxHopSec: 256 / rate } });
+    const result = (reply as { result: { flux: Float64Array } }).result;
+    expect(transfer).toEqual([result.flux.buffer]);
   });
 
   it('says it is ready first, then answers each message', () => {
