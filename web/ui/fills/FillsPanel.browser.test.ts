@@ -239,8 +239,13 @@ describe('fills screen in Chromium', () => {
         expect(await page.textContent(playButton)).toBe('❚❚ Stop');
         expect(await page.isVisible('text=· switches in time')).toBe(true);
 
-        // Another fill while playing takes over at the playhead.
-        await page.waitForTimeout(500);
+        // Another fill while playing takes over at the playhead, once it has moved (a state, not a
+        // time: a busy machine holds the audio clock back). The phrase is 4 s: 10 % is 0.4 s in.
+        await page.waitForFunction(
+          (sel) => parseFloat((document.querySelector(sel) as HTMLElement | null)?.style.left ?? '0') > 10,
+          '[data-testid=playhead]',
+          { timeout: 30_000 },
+        );
         const cardOf = async (n: number) =>
           page.locator(
             `button[data-fill-id="${await page.locator('button[data-fill-id][aria-pressed=false]:not(:disabled)').nth(n).getAttribute('data-fill-id')}"]`,
