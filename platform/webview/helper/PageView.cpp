@@ -1,5 +1,7 @@
 #include "platform/webview/helper/PageView.h"
 #include "platform/webview/helper/BridgeScript.h"
+#include "platform/webview/helper/PaintScript.h"
+#include "platform/webview/helper/ThemeColour.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,6 +11,7 @@ namespace webview::helper
 {
 
 static constexpr const char* handlerName = "quorlinBridge";
+static constexpr const char* paintHandlerName = "quorlinPainted";
 
 static std::string randomToken()
 {
@@ -38,6 +41,27 @@ PageView::PageView (Link& l, PageConfig c)
     // Taking the plug out of the editor's window must not destroy it: it is embedded again when the view shows.
     g_signal_connect (plug, "delete-event", G_CALLBACK (gtk_true), nullptr);
     g_signal_connect (plug, "destroy", G_CALLBACK (plugDestroyed), this);
+    useKeptThemeColour();
+}
+
+void PageView::useKeptThemeColour()
+{
+    const auto colour = themeColour::load (config.dataFolder);
+
+    if (! colour.has_value())
+        return;
+
+    // The view draws it until the page paints; the plug, until the view first draws.
+    webkit_web_view_set_background_color (view, &*colour);
+
+    auto* text = gdk_rgba_to_string (&*colour);
+    const auto rule = std::string ("window { background-color: ") + text + "; }";
+    g_free (text);
+
+    auto* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data (css, rule.c_str(), -1, nullptr);
+    gtk_style_context_add_provider (gtk_widget_get_style_context (plug), GTK_STYLE_PROVIDER (css), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref (css);
 }
 
 PageView::~PageView()
@@ -102,25 +126,29 @@ void PageView::createContext()
     webkit_security_manager_register_uri_scheme_as_cors_enabled (security, scheme.c_str());
 }
 
+void PageView::addScript (const char* name, GCallback onMessage, const std::string& source)
+{
+    const auto signal = std::string ("script-message-received::") + name;
+    g_signal_connect (userContent, signal.c_str(), onMessage, this);
+    webkit_user_content_manager_register_script_message_handler (userContent, name);
+
+    const auto pattern = config.root + "*";
+    const gchar* const allowList[] = { pattern.c_str(), nullptr };
+    auto* script = webkit_user_script_new (source.c_str(),
+                                           WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                           allowList, nullptr);
+    webkit_user_content_manager_add_script (userContent, script);
+    webkit_user_script_unref (script);
+}
+
 void PageView::createView()
 {
     userContent = webkit_user_content_manager_new();
+    addScript (paintHandlerName, G_CALLBACK (pagePainted), paintScript (paintHandlerName));
 
     if (config.nativeIntegration)
-    {
-        const auto signal = std::string ("script-message-received::") + handlerName;
-        g_signal_connect (userContent, signal.c_str(), G_CALLBACK (scriptMessage), this);
-        webkit_user_content_manager_register_script_message_handler (userContent, handlerName);
-
-        const auto pattern = config.root + "*";
-        const gchar* const allowList[] = { pattern.c_str(), nullptr };
-        auto* script = webkit_user_script_new (bridgeScript (handlerName, token).c_str(),
-                                               WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-                                               allowList, nullptr);
-        webkit_user_content_manager_add_script (userContent, script);
-        webkit_user_script_unref (script);
-    }
+        addScript (handlerName, G_CALLBACK (scriptMessage), bridgeScript (handlerName, token));
 
     auto* settings = webkit_settings_new();
     webkit_settings_set_hardware_acceleration_policy (settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
@@ -139,6 +167,7 @@ void PageView::createView()
     g_object_unref (policies);
 
     g_signal_connect (view, "decide-policy", G_CALLBACK (decidePolicy), this);
+    g_signal_connect (view, "notify::theme-color", G_CALLBACK (themeColourChanged), this);
     g_signal_connect (view, "context-menu", G_CALLBACK (gtk_true), nullptr);
 }
 
@@ -312,6 +341,24 @@ void PageView::scriptMessage (WebKitUserContentManager*, WebKitJavascriptResult*
         return;
 
     page.link.send ({ frames::pageMessage, 0, message.substr (page.token.size()), {} });
+}
+
+void PageView::pagePainted (WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self)
+{
+    auto& page = *static_cast<PageView*> (self);
+
+    // A notice that arrives once the view has gone on to the blank page is stale.
+    if (page.isOwnAddress (webkit_web_view_get_uri (page.view)))
+        page.link.send ({ frames::pagePainted, 0, {}, {} });
+}
+
+void PageView::themeColourChanged (GObject*, GParamSpec*, gpointer self)
+{
+    auto& page = *static_cast<PageView*> (self);
+    GdkRGBA colour {};
+
+    if (page.isOwnAddress (webkit_web_view_get_uri (page.view)) && webkit_web_view_get_theme_color (page.view, &colour))
+        themeColour::save (page.config.dataFolder, colour);
 }
 
 gboolean PageView::decidePolicy (WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer self)
