@@ -19,8 +19,8 @@ add_executable(QuorlinWebView
     platform/webview/helper/Link.cpp
     platform/webview/helper/Main.cpp
     platform/webview/helper/PageView.cpp
-    platform/webview/helper/PaintScript.cpp
-    platform/webview/helper/ThemeColour.cpp)
+    platform/webview/helper/ThemeColour.cpp
+    platform/webview/helper/WatchScript.cpp)
 target_include_directories(QuorlinWebView PRIVATE "${CMAKE_SOURCE_DIR}")
 target_compile_options(QuorlinWebView PRIVATE -Wall -Wextra)
 target_link_libraries(QuorlinWebView PRIVATE PkgConfig::WebKitGtk)

@@ -1,7 +1,7 @@
 #include "platform/webview/helper/PageView.h"
 #include "platform/webview/helper/BridgeScript.h"
-#include "platform/webview/helper/PaintScript.h"
 #include "platform/webview/helper/ThemeColour.h"
+#include "platform/webview/helper/WatchScript.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,7 +11,7 @@ namespace webview::helper
 {
 
 static constexpr const char* handlerName = "quorlinBridge";
-static constexpr const char* paintHandlerName = "quorlinPainted";
+static constexpr const char* watchHandlerName = "quorlinWatch";
 
 static std::string randomToken()
 {
@@ -145,7 +145,7 @@ void PageView::addScript (const char* name, GCallback onMessage, const std::stri
 void PageView::createView()
 {
     userContent = webkit_user_content_manager_new();
-    addScript (paintHandlerName, G_CALLBACK (pagePainted), paintScript (paintHandlerName));
+    addScript (watchHandlerName, G_CALLBACK (pageWatched), watchScript (watchHandlerName));
 
     if (config.nativeIntegration)
         addScript (handlerName, G_CALLBACK (scriptMessage), bridgeScript (handlerName, token));
@@ -167,7 +167,6 @@ void PageView::createView()
     g_object_unref (policies);
 
     g_signal_connect (view, "decide-policy", G_CALLBACK (decidePolicy), this);
-    g_signal_connect (view, "notify::theme-color", G_CALLBACK (themeColourChanged), this);
     g_signal_connect (view, "context-menu", G_CALLBACK (gtk_true), nullptr);
 }
 
@@ -343,21 +342,26 @@ void PageView::scriptMessage (WebKitUserContentManager*, WebKitJavascriptResult*
     page.link.send ({ frames::pageMessage, 0, message.substr (page.token.size()), {} });
 }
 
-void PageView::pagePainted (WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self)
+void PageView::pageWatched (WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self)
 {
     auto& page = *static_cast<PageView*> (self);
+    auto* value = webkit_javascript_result_get_js_value (result);
 
     // A notice that arrives once the view has gone on to the blank page is stale.
-    if (page.isOwnAddress (webkit_web_view_get_uri (page.view)))
-        page.link.send ({ frames::pagePainted, 0, {}, {} });
-}
+    if (! jsc_value_is_string (value) || ! page.isOwnAddress (webkit_web_view_get_uri (page.view)))
+        return;
 
-void PageView::themeColourChanged (GObject*, GParamSpec*, gpointer self)
-{
-    auto& page = *static_cast<PageView*> (self);
+    auto* text = jsc_value_to_string (value);
+    const std::string message (text);
+    g_free (text);
+
+    const std::string themeColourPrefix (watchMessage::themeColourPrefix);
     GdkRGBA colour {};
 
-    if (page.isOwnAddress (webkit_web_view_get_uri (page.view)) && webkit_web_view_get_theme_color (page.view, &colour))
+    if (message == watchMessage::painted)
+        page.link.send ({ frames::pagePainted, 0, {}, {} });
+    else if (message.compare (0, themeColourPrefix.size(), themeColourPrefix) == 0
+             && gdk_rgba_parse (&colour, message.c_str() + themeColourPrefix.size()))
         themeColour::save (page.config.dataFolder, colour);
 }
 

@@ -41,8 +41,7 @@ private:
     static void schemeRequest (WebKitURISchemeRequest*, gpointer);
     static gboolean decidePolicy (WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
     static void scriptMessage (WebKitUserContentManager*, WebKitJavascriptResult*, gpointer);
-    static void pagePainted (WebKitUserContentManager*, WebKitJavascriptResult*, gpointer);
-    static void themeColourChanged (GObject*, GParamSpec*, gpointer);
+    static void pageWatched (WebKitUserContentManager*, WebKitJavascriptResult*, gpointer);
 
     void createContext();
     void createView();
