@@ -511,7 +511,7 @@ private:
                 after (300, [this]
                 {
                     expectOnScreen (*second, pageColour, "held until painted, then shown");
-                    heldPastCap();
+                    closeSecond ([this] { heldPastCap(); });
                 });
             }); });
     }
@@ -524,8 +524,16 @@ private:
                  { awaitShown (*second, nowMs(), [this] (bool shown)
                                {
                 expect (shown, "a window held for a page that never paints content never showed");
-                second.reset();
-                openEditor(); }); });
+                closeSecond ([this] { openEditor(); }); }); });
+    }
+
+    /** Closes the second window and goes on once its processes are gone. */
+    void closeSecond (std::function<void()> then)
+    {
+        const auto tree = helperTree ({});
+        const auto closing = nowMs();
+        second.reset();
+        awaitGone (tree, "closing a held window", closing, std::move (then));
     }
 
     /** The plug-in's own editor on its own provider: how soon its page is asked for and speaks. */
