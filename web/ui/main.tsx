@@ -1,5 +1,4 @@
 import { StrictMode } from 'react';
-import { flushSync } from 'react-dom';
 import { createRoot } from 'react-dom/client';
 import { QuorlinApp } from './shell/QuorlinApp';
 import { startTheme } from './theme/startTheme';
@@ -8,7 +7,7 @@ import { inWorkerScope } from './workers/workerProtocol';
 import './styles.css';
 
 // Before the first render: the first frame is drawn in the stored theme, and
-// the address may ask for another theme or mark the tour as seen. The marks time the
+// the address may ask for another theme or mark the tour as seen. The mark times the
 // page's start for the start-up benchmark.
 function startPage() {
   performance.mark('page-script');
@@ -16,16 +15,11 @@ function startPage() {
   startTheme(document.documentElement, localStorage, query);
   startTour(localStorage, query);
 
-  // Rendered at once rather than in a later task, so the first frame the view paints holds the page.
-  const root = createRoot(document.getElementById('root')!);
-  flushSync(() =>
-    root.render(
-      <StrictMode>
-        <QuorlinApp />
-      </StrictMode>,
-    ),
+  createRoot(document.getElementById('root')!).render(
+    <StrictMode>
+      <QuorlinApp />
+    </StrictMode>,
   );
-  performance.mark('page-rendered');
 }
 
 // The same script also runs as the engine's workers, which serve jobs instead.
