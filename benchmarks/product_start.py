@@ -43,6 +43,7 @@ WATCHER = r"""
 PAGE_TIMES = """({ origin: performance.timeOrigin, now: performance.now(),
   paint: performance.getEntriesByType('paint').map((e) => e.startTime)[0] ?? null,
   document: (({ responseEnd, domInteractive }) => ({ responseEnd, domInteractive }))(performance.getEntriesByType('navigation')[0] ?? {}),
+  script: performance.getEntriesByName('page-script')[0]?.startTime ?? null,
   marks: window.__benchMarks ?? null, status: document.querySelector('[role=status]')?.textContent ?? null })"""
 
 
@@ -151,6 +152,8 @@ def main():
         figure(label, "  navigation -> page document received", times["document"]["responseEnd"])
     if times["document"].get("domInteractive") is not None:
         figure(label, "  navigation -> document parsed", times["document"]["domInteractive"])
+    if times["script"] is not None:
+        figure(label, "  navigation -> page script runs", times["script"])
     if times["paint"] is not None:
         figure(label, "  navigation -> first paint", times["paint"])
         figure(label, "launch -> first paint", origin + times["paint"] - launched)

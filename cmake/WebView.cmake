@@ -7,7 +7,8 @@ target_sources(Quorlin PRIVATE
     platform/webview/HelperConnection.cpp
     platform/webview/HelperPeer.cpp
     platform/webview/HelperProcess.cpp
-    platform/webview/RetiredEmbed.cpp)
+    platform/webview/RetiredEmbed.cpp
+    platform/webview/RevealOnPaint.cpp)
 
 pkg_check_modules(WebKitGtk REQUIRED IMPORTED_TARGET webkit2gtk-4.1 gtk+-3.0 gstreamer-1.0)
 
@@ -17,7 +18,9 @@ add_executable(QuorlinWebView
     platform/webview/helper/BridgeScript.cpp
     platform/webview/helper/Link.cpp
     platform/webview/helper/Main.cpp
-    platform/webview/helper/PageView.cpp)
+    platform/webview/helper/PageView.cpp
+    platform/webview/helper/ThemeColour.cpp
+    platform/webview/helper/WatchScript.cpp)
 target_include_directories(QuorlinWebView PRIVATE "${CMAKE_SOURCE_DIR}")
 target_compile_options(QuorlinWebView PRIVATE -Wall -Wextra)
 target_link_libraries(QuorlinWebView PRIVATE PkgConfig::WebKitGtk)

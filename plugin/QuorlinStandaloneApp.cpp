@@ -1,10 +1,12 @@
-// The standalone application: the framework's own, except for two things. It asks the sound
+// The standalone application: the framework's own, except for three things. It asks the sound
 // card for 48 kHz: the page decodes, renders and exports at that rate, and nearly every card
 // and sound server runs at it; opened at any other rate, the driver resamples every block,
 // which costs more than the rest of the idle app together. A setup the user saved wins.
 // And on a desktop without a session bus it says so before anything looks for one: the
 // framework asks gsettings for the display's scale and theme while it starts, waiting up to
-// 200 ms for each answer, and a gsettings looking for a bus takes all of that.
+// 200 ms for each answer, and a gsettings looking for a bus takes all of that. And its window
+// opens once the page in it has painted, so it never shows an empty frame first.
+#include "platform/webview/RevealOnPaint.h"
 #include "platform/webview/SessionBus.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -36,11 +38,12 @@ public:
         const auto background = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
         mainWindow = std::make_unique<juce::StandaloneFilterWindow> (getApplicationName(), background,
                                                                      appProperties.getUserSettings(), false, juce::String(), &preferred);
-        mainWindow->setVisible (true);
+        reveal = std::make_unique<webview::RevealOnPaint> (*mainWindow, revealCapMs);
     }
 
     void shutdown() override
     {
+        reveal = nullptr;
         mainWindow = nullptr;
         appProperties.saveIfNeeded();
     }
@@ -64,8 +67,12 @@ public:
     }
 
 private:
+    // The longest a slow page keeps the window away.
+    static constexpr int revealCapMs = 1000;
+
     juce::ApplicationProperties appProperties;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
+    std::unique_ptr<webview::RevealOnPaint> reveal;
 };
 
 // Before main, so before the framework opens the display.

@@ -19,6 +19,7 @@ enum Type : std::uint8_t
     hello = 1, // id: the X window id of the plug to embed
     resourceRequest = 2, // id: request id; a: address below the provider root, from its first "/"
     pageMessage = 3, // a: the bridge's JSON envelope {"eventId", "payload"}
+    pagePainted = 4, // the page in the view has painted its first content
 
     // editor to helper
     resourceAnswer = 16, // id: request id; a: MIME type; b: body

@@ -154,6 +154,11 @@ void HelperPeer::handleFrame (frames::Frame frame)
             host.deliverMessage (juce::String::fromUTF8 (frame.a.data(), static_cast<int> (frame.a.size())));
             break;
 
+        case frames::pagePainted:
+            if (host.pagePainted != nullptr)
+                host.pagePainted();
+            break;
+
         default:
             break;
     }

@@ -8,8 +8,9 @@
 namespace webview
 {
 
-/** Shows the page through the helper program: started once the view is on screen,
-    its plug embedded as an X child window covering the view. While the view is not
+/** Shows the page through the helper program: started once the view is on screen (or in
+    a window held back until its page paints), its plug embedded as an X child window
+    covering the view. While the view is not
     showing, the page is replaced by a blank page and loaded again when it shows. */
 class HelperPeer : public WebBrowserComponent::Peer
 {

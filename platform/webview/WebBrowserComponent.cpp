@@ -1,5 +1,6 @@
 #include "platform/webview/WebBrowserComponent.h"
 #include "platform/webview/HelperPeer.h"
+#include "platform/webview/RevealOnPaint.h"
 
 namespace webview
 {
@@ -76,7 +77,9 @@ WebBrowserComponent::WebBrowserComponent (const Options& o) : options (o)
                             answer (std::nullopt);
                     },
                     [this] (const juce::String& json)
-                    { deliverPageMessage (json); } };
+                    { deliverPageMessage (json); },
+                    [this]
+                    { RevealOnPaint::pagePainted (*this); } };
 
     if (auto& factory = peerFactoryOverride())
         peer = factory (*this, options, std::move (host));
@@ -136,7 +139,7 @@ void WebBrowserComponent::parentHierarchyChanged()
 void WebBrowserComponent::showingMayHaveChanged()
 {
     if (peer != nullptr)
-        peer->visibilityChanged (isShowing());
+        peer->visibilityChanged (isShowing() || RevealOnPaint::holds (*this));
 }
 
 void WebBrowserComponent::resized()

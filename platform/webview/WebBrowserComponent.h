@@ -77,11 +77,13 @@ public:
         virtual void boundsChanged() = 0;
     };
 
-    /** Callbacks a peer uses to reach the component's provider and listeners. */
+    /** Callbacks a peer uses to reach the component's provider and listeners, and to say
+        that the page has painted its first content. */
     struct PeerHost
     {
         AsyncResourceProvider provideResource;
         std::function<void (const juce::String& messageJson)> deliverMessage;
+        std::function<void()> pagePainted;
     };
 
     using PeerFactory = std::function<std::unique_ptr<Peer> (WebBrowserComponent&, const Options&, PeerHost)>;
@@ -116,6 +118,10 @@ public:
     /** Hands a page message (the bridge's JSON envelope) to the listener of its event id. */
     void deliverPageMessage (const juce::String& messageJson);
 
+    /** Tells the peer whether the page should show now: when the view is on screen, or
+        would be but for a window held back until the page has painted (RevealOnPaint). */
+    void showingMayHaveChanged();
+
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
     void resized() override;
@@ -134,8 +140,6 @@ private:
     private:
         WebBrowserComponent& owner;
     };
-
-    void showingMayHaveChanged();
 
     Options options;
     std::unique_ptr<Peer> peer;

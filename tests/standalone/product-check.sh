@@ -4,8 +4,9 @@
 # are built; the native strip shows the export; the page's Download button writes the WAV
 # into Downloads, and into a full Downloads folder (a small tmpfs, as root) writes nothing
 # and says so in the strip; a dropped MP3 loop gives the onsets of its WAV original; a theme
-# chosen in one run is the theme of the next; the view's disk cache is under ~/.cache; then a drum loop
-# played into the app's input is captured with the page's capture button and loaded.
+# chosen in one run is the theme of the next, whose web view starts in its colour; the view's
+# disk cache is under ~/.cache; then a drum loop played into the app's input is captured with
+# the page's capture button and loaded.
 # The page is read through WebKit's remote inspector and clicked like a user would.
 #
 #   product-check.sh <standalone binary> <output folder> [<folder for copies of the screenshots>]
@@ -250,6 +251,8 @@ shot product-4-aurora
 quitApp
 [ ! -e "$oldCache" ] || fail "the cache an earlier version left in the profile is still there"
 [ -d "$HOME/.cache/Ostwick/Quorlin/WebKitCache" ] || fail "the web view keeps no disk cache under ~/.cache/Ostwick/Quorlin"
+grep -qx 'rgb(10,14,26)' "$HOME/.local/share/Ostwick/Quorlin/theme-colour" 2>/dev/null \
+    || fail "the web view did not keep Aurora's background for the next window's first frame"
 
 pageBackground() { # the colour of the page's margin beside the header, as "r,g,b"
     import -window root "$shoot"

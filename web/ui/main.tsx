@@ -7,8 +7,10 @@ import { inWorkerScope } from './workers/workerProtocol';
 import './styles.css';
 
 // Before the first render: the first frame is drawn in the stored theme, and
-// the address may ask for another theme or mark the tour as seen.
+// the address may ask for another theme or mark the tour as seen. The mark times the
+// page's start for the start-up benchmark.
 function startPage() {
+  performance.mark('page-script');
   const query = new URLSearchParams(window.location.search);
   startTheme(document.documentElement, localStorage, query);
   startTour(localStorage, query);

@@ -1,5 +1,7 @@
 #include "platform/webview/helper/PageView.h"
 #include "platform/webview/helper/BridgeScript.h"
+#include "platform/webview/helper/ThemeColour.h"
+#include "platform/webview/helper/WatchScript.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,6 +11,7 @@ namespace webview::helper
 {
 
 static constexpr const char* handlerName = "quorlinBridge";
+static constexpr const char* watchHandlerName = "quorlinWatch";
 
 static std::string randomToken()
 {
@@ -38,6 +41,27 @@ PageView::PageView (Link& l, PageConfig c)
     // Taking the plug out of the editor's window must not destroy it: it is embedded again when the view shows.
     g_signal_connect (plug, "delete-event", G_CALLBACK (gtk_true), nullptr);
     g_signal_connect (plug, "destroy", G_CALLBACK (plugDestroyed), this);
+    useKeptThemeColour();
+}
+
+void PageView::useKeptThemeColour()
+{
+    const auto colour = themeColour::load (config.dataFolder);
+
+    if (! colour.has_value())
+        return;
+
+    // The view draws it until the page paints; the plug, until the view first draws.
+    webkit_web_view_set_background_color (view, &*colour);
+
+    auto* text = gdk_rgba_to_string (&*colour);
+    const auto rule = std::string ("window { background-color: ") + text + "; }";
+    g_free (text);
+
+    auto* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data (css, rule.c_str(), -1, nullptr);
+    gtk_style_context_add_provider (gtk_widget_get_style_context (plug), GTK_STYLE_PROVIDER (css), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref (css);
 }
 
 PageView::~PageView()
@@ -102,25 +126,29 @@ void PageView::createContext()
     webkit_security_manager_register_uri_scheme_as_cors_enabled (security, scheme.c_str());
 }
 
+void PageView::addScript (const char* name, GCallback onMessage, const std::string& source)
+{
+    const auto signal = std::string ("script-message-received::") + name;
+    g_signal_connect (userContent, signal.c_str(), onMessage, this);
+    webkit_user_content_manager_register_script_message_handler (userContent, name);
+
+    const auto pattern = config.root + "*";
+    const gchar* const allowList[] = { pattern.c_str(), nullptr };
+    auto* script = webkit_user_script_new (source.c_str(),
+                                           WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                           allowList, nullptr);
+    webkit_user_content_manager_add_script (userContent, script);
+    webkit_user_script_unref (script);
+}
+
 void PageView::createView()
 {
     userContent = webkit_user_content_manager_new();
+    addScript (watchHandlerName, G_CALLBACK (pageWatched), watchScript (watchHandlerName));
 
     if (config.nativeIntegration)
-    {
-        const auto signal = std::string ("script-message-received::") + handlerName;
-        g_signal_connect (userContent, signal.c_str(), G_CALLBACK (scriptMessage), this);
-        webkit_user_content_manager_register_script_message_handler (userContent, handlerName);
-
-        const auto pattern = config.root + "*";
-        const gchar* const allowList[] = { pattern.c_str(), nullptr };
-        auto* script = webkit_user_script_new (bridgeScript (handlerName, token).c_str(),
-                                               WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-                                               allowList, nullptr);
-        webkit_user_content_manager_add_script (userContent, script);
-        webkit_user_script_unref (script);
-    }
+        addScript (handlerName, G_CALLBACK (scriptMessage), bridgeScript (handlerName, token));
 
     auto* settings = webkit_settings_new();
     webkit_settings_set_hardware_acceleration_policy (settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
@@ -312,6 +340,29 @@ void PageView::scriptMessage (WebKitUserContentManager*, WebKitJavascriptResult*
         return;
 
     page.link.send ({ frames::pageMessage, 0, message.substr (page.token.size()), {} });
+}
+
+void PageView::pageWatched (WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self)
+{
+    auto& page = *static_cast<PageView*> (self);
+    auto* value = webkit_javascript_result_get_js_value (result);
+
+    // A notice that arrives once the view has gone on to the blank page is stale.
+    if (! jsc_value_is_string (value) || ! page.isOwnAddress (webkit_web_view_get_uri (page.view)))
+        return;
+
+    auto* text = jsc_value_to_string (value);
+    const std::string message (text);
+    g_free (text);
+
+    const std::string themeColourPrefix (watchMessage::themeColourPrefix);
+    GdkRGBA colour {};
+
+    if (message == watchMessage::painted)
+        page.link.send ({ frames::pagePainted, 0, {}, {} });
+    else if (message.compare (0, themeColourPrefix.size(), themeColourPrefix) == 0
+             && gdk_rgba_parse (&colour, message.c_str() + themeColourPrefix.size()))
+        themeColour::save (page.config.dataFolder, colour);
 }
 
 gboolean PageView::decidePolicy (WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer self)

@@ -21,8 +21,8 @@ struct PageConfig
     bool nativeIntegration = false;
 };
 
-/** The web view inside a GtkPlug, with the provider's URI scheme, the bridge and
-    the navigation rules. Everything the editor asks for arrives through handle(). */
+/** The web view inside a GtkPlug, with the provider's URI scheme, the bridge, the
+    navigation rules and the page's kept theme colour. Everything the editor asks for arrives through handle(). */
 class PageView
 {
 public:
@@ -41,9 +41,13 @@ private:
     static void schemeRequest (WebKitURISchemeRequest*, gpointer);
     static gboolean decidePolicy (WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
     static void scriptMessage (WebKitUserContentManager*, WebKitJavascriptResult*, gpointer);
+    static void pageWatched (WebKitUserContentManager*, WebKitJavascriptResult*, gpointer);
 
     void createContext();
     void createView();
+    void useKeptThemeColour();
+    /** Injects a script into the provider's top frame, with a message handler of its own. */
+    void addScript (const char* handlerName, GCallback onMessage, const std::string& source);
     void answer (std::uint32_t requestId, const std::string& mimeType, std::string body);
     void fail (std::uint32_t requestId);
     void emit (const std::string& eventId, const std::string& json);

@@ -1,12 +1,13 @@
 // Drives the real web view (helper program, WebKit, X embedding) with a test page
 // of its own and checks the bridge both ways, the provider, the navigation rules,
-// local storage, hiding and showing, and that closing a view leaves no process
-// behind. Prints "figure:" lines with what it measured. Needs a display.
+// local storage, hiding and showing, windows held back until their page paints, and
+// that closing a view leaves no process behind. Prints "figure:" lines with what it measured. Needs a display.
 //
 //   WebViewCheck <profile folder> <local-storage visits the first page load should count> <click-and-type.py>
 
 #include "editor/HalyardEditor.h"
 #include "platform/webview/HelperPeer.h"
+#include "platform/webview/RevealOnPaint.h"
 #include "tests/webview/integration/ProcessTree.h"
 #include "tests/support/CheckApplication.h"
 
@@ -65,10 +66,12 @@ backend.addEventListener("hyProbe", async () => {
   setTimeout(() => send({ ...result, stillHere: location.href }), 300);
 });
 // Only the first window counts: two helpers on one profile keep separate copies of its storage.
-const visits = Number(localStorage.getItem("visits") ?? 0) + (location.search === "?uncounted" ? 0 : 1);
+const visits = Number(localStorage.getItem("visits") ?? 0) + (new URLSearchParams(location.search).has("uncounted") ? 0 : 1);
 localStorage.setItem("visits", String(visits));
 send({ type: "ready", visits });
 document.addEventListener("keydown", (e) => send({ type: "key", key: e.key }));
+// Without text the page never paints content: a window held for it shows only at its cap.
+if (new URLSearchParams(location.search).has("text")) document.addEventListener("DOMContentLoaded", () => document.body.append("text"));
 backend.addEventListener("hyFocus", () => send({ type: "focus", focused: document.hasFocus() }));
 )js";
 
@@ -109,12 +112,13 @@ std::optional<WebBrowserComponent::Resource> provide (const juce::String& addres
 
 double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
 
-/** A window holding one web view on the test page; messages carry the window's name. */
+/** A window holding one web view on the test page; messages carry the window's name. With
+    a cap, the window is held back until its page paints. */
 class ViewWindow : public juce::Component
 {
 public:
     ViewWindow (const juce::String& windowName, juce::Rectangle<int> area, const juce::File& profile, const juce::String& query,
-                std::function<void (const juce::String&, const juce::var&)> onMessage)
+                std::function<void (const juce::String&, const juce::var&)> onMessage, int holdCapMs = 0)
         : view (WebBrowserComponent::Options {}
                     .withNativeIntegrationEnabled (true)
                     .withResourceProvider (provide)
@@ -126,13 +130,18 @@ public:
         view.goToURL (WebBrowserComponent::getResourceProviderRoot() + query);
         setBounds (area);
         addToDesktop (0);
-        setVisible (true);
+
+        if (holdCapMs > 0)
+            reveal = std::make_unique<webview::RevealOnPaint> (*this, holdCapMs);
+        else
+            setVisible (true);
     }
 
     void paint (juce::Graphics& g) override { g.fillAll (windowColour); }
     void resized() override { view.setBounds (getLocalBounds()); }
 
     WebBrowserComponent view;
+    std::unique_ptr<webview::RevealOnPaint> reveal;
 };
 
 class Check : private juce::Timer,
@@ -188,11 +197,12 @@ private:
         finish();
     }
 
-    std::unique_ptr<ViewWindow> openWindow (const juce::String& name, juce::Rectangle<int> area, const juce::String& query = {})
+    std::unique_ptr<ViewWindow> openWindow (const juce::String& name, juce::Rectangle<int> area, const juce::String& query = {}, int holdCapMs = 0)
     {
-        return std::make_unique<ViewWindow> (name, area, profile, query,
-                                             [this] (const juce::String& w, const juce::var& m)
-                                             { received (w, m); });
+        return std::make_unique<ViewWindow> (
+            name, area, profile, query, [this] (const juce::String& w, const juce::var& m)
+            { received (w, m); },
+            holdCapMs);
     }
 
     void emit (ViewWindow& window, const juce::String& eventId, juce::var payload)
@@ -314,7 +324,7 @@ private:
     }
 
     /** The share of sampled pixels in the view's area on screen that show the colour. */
-    double shareOnScreen (juce::Colour colour)
+    double shareOnScreen (const ViewWindow& window, juce::Colour colour)
     {
         const auto file = profile.getSiblingFile ("webview-check.png");
         juce::ChildProcess grab;
@@ -323,7 +333,7 @@ private:
             fail ("could not take a screenshot");
 
         const auto image = juce::ImageFileFormat::loadFrom (file);
-        const auto area = first->view.getScreenBounds().reduced (20);
+        const auto area = window.view.getScreenBounds().reduced (20);
         int matching = 0, total = 0;
 
         for (int y = area.getY(); y < area.getBottom(); y += 7)
@@ -335,9 +345,11 @@ private:
     }
 
     /** The page covers the view, or (hidden) nothing of the helper covers the window beneath. */
-    void expectOnScreen (juce::Colour colour, const juce::String& when)
+    void expectOnScreen (juce::Colour colour, const juce::String& when) { expectOnScreen (*first, colour, when); }
+
+    void expectOnScreen (const ViewWindow& window, juce::Colour colour, const juce::String& when)
     {
-        const auto share = shareOnScreen (colour);
+        const auto share = shareOnScreen (window, colour);
         expect (share > 0.9, when + ", only " + juce::String (juce::roundToInt (share * 100)) + " % of the view's area showed "
                                  + (colour == pageColour ? "the page" : "the window beneath it"));
     }
@@ -469,7 +481,59 @@ private:
         const auto closing = nowMs();
         first.reset();
         awaitGone (firstTree, "closing the last window", closing, [this]
-                   { openEditor(); });
+                   { heldUntilPainted(); });
+    }
+
+    /** Goes on once the window shows, or after 20 s, with whether it showed. */
+    void awaitShown (ViewWindow& window, double since, std::function<void (bool)> then)
+    {
+        if (window.isVisible() || nowMs() - since > 20000)
+            return then (window.isVisible());
+
+        after (10, [this, &window, since, then]
+               { awaitShown (window, since, then); });
+    }
+
+    /** A window held back for its page loads the page meanwhile and shows once the page paints. */
+    void heldUntilPainted()
+    {
+        constructed = nowMs();
+        second = openWindow ("H", { 40, 40, 400, 300 }, "?uncounted&text", 60000);
+        waitFor ("H", "ready", 20000, [this] (const juce::var&)
+                 {
+            expect (! second->isVisible(), "a held window showed before its page had painted");
+            const auto ready = nowMs();
+            awaitShown (*second, ready, [this, ready] (bool shown)
+            {
+                expect (shown, "a held window did not show once its page had painted");
+                figure ("held window: construction to shown", nowMs() - constructed, "ms");
+                figure ("held window: page's first message to shown", nowMs() - ready, "ms");
+                after (300, [this]
+                {
+                    expectOnScreen (*second, pageColour, "held until painted, then shown");
+                    closeSecond ([this] { heldPastCap(); });
+                });
+            }); });
+    }
+
+    /** A page that never paints content keeps its window away only until the cap. */
+    void heldPastCap()
+    {
+        second = openWindow ("C", { 40, 40, 400, 300 }, "?uncounted", 500);
+        waitFor ("C", "ready", 20000, [this] (const juce::var&)
+                 { awaitShown (*second, nowMs(), [this] (bool shown)
+                               {
+                expect (shown, "a window held for a page that never paints content never showed");
+                closeSecond ([this] { openEditor(); }); }); });
+    }
+
+    /** Closes the second window and goes on once its processes are gone. */
+    void closeSecond (std::function<void()> then)
+    {
+        const auto tree = helperTree ({});
+        const auto closing = nowMs();
+        second.reset();
+        awaitGone (tree, "closing a held window", closing, std::move (then));
     }
 
     /** The plug-in's own editor on its own provider: how soon its page is asked for and speaks. */

@@ -27,4 +27,14 @@ describe('theme at start-up', () => {
     expect(document.documentElement.getAttribute('data-theme')).toBe('hybrid');
     expect(localStorage.getItem('orrest.theme')).toBe('hybrid');
   });
+
+  it('applyTheme keeps one theme colour in step with the background, the default one for a key without a theme', () => {
+    const colours = () => [...document.head.querySelectorAll<HTMLMetaElement>('meta[name="theme-color"]')].map((m) => m.content);
+    applyTheme('cool-light');
+    expect(colours()).toEqual(['#ECEEF1']);
+    applyTheme('aurora');
+    expect(colours()).toEqual(['#0A0E1A']);
+    applyTheme('hybrid');
+    expect(colours()).toEqual(['#0D0A07']);
+  });
 });

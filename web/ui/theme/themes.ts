@@ -18,6 +18,12 @@ export const offeredThemes: readonly Theme[] = [
 export const defaultTheme: ThemeKey = 'dark';
 export const themeStorageKey = 'orrest.theme';
 
+/** The page's background in a theme; a key without a theme of its own gets the default's. */
+export function themeBackground(key: ThemeKey): string {
+  const theme = offeredThemes.find((t) => t.key === key) ?? offeredThemes.find((t) => t.key === defaultTheme)!;
+  return theme.swatch.background;
+}
+
 /** The stored key, or the default when nothing (or an empty text) is stored. */
 export function storedTheme(storage: Storage): ThemeKey {
   return storage.getItem(themeStorageKey) || defaultTheme;
