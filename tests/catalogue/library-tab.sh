@@ -2,9 +2,10 @@
 # The library tab of the built standalone app, clicked through as a user does on a virtual
 # display with a dummy JACK server as its sound card:
 #  - with ORREST_API_ROOT on our catalogue server: the grid comes from it, a release opens,
-#    an audition plays straight from it, is heard in the app's output on the JACK server and
-#    falls silent when paused, and "Fill this loop" loads the loop through the app's proxy into
-#    the fills screen, whose download then holds a file of that loop;
+#    three auditions in a row play straight from it, each heard in the app's output on the JACK
+#    server and silent again once paused, and "Fill this loop" loads the loop (an MP3 of a
+#    starter loop) through the app's proxy into the fills screen, where the page's analysis
+#    finds the onsets of the WAV original, and whose download then holds a file of that loop;
 #  - with no server reachable: the tab says so and the fills screen still builds and downloads.
 # Where to click comes from the same built page laid out in headless Chromium.
 #
@@ -76,12 +77,14 @@ startApp() { # startApp <api root> <profile folder>
 stopApp() { kill -KILL "$appPid" 2>/dev/null; wait "$appPid" 2>/dev/null; appPid=""; }
 
 point() { python3 -c 'import json, sys; v = json.loads(sys.argv[1])[sys.argv[2]]; print(*(v if isinstance(v, list) else [v]))' "$layout" "$1"; }
+now() { date +%s.%N; }
 lower=0 # how much lower the web view draws what lies below the header than Chromium does
 clickAt() { # clickAt <name in the layout> [below-header]
     local x y
     read -r x y <<< "$(point "$1")"
     [ "${2:-}" = below-header ] && y=$((y + lower))
     /usr/bin/python3 "$here/click.py" $((view[0] + x)) $((view[1] + y)) || fail "could not click $1"
+    clicked=$(now)
     sleep 0.6
 }
 press() { /usr/bin/python3 "$here/click.py" --key "$1" || fail "could not press $1"; sleep 0.6; }
@@ -140,59 +143,124 @@ level() { # level <name>: one second of the app's output, recorded from the JACK
     recordedLevel 1 "$out/$1.wav"
 }
 louder() { awk -v l="$1" 'BEGIN { exit !(l > 0.01) }'; }
-# Waits for states, not times: how soon the sound comes is printed as a figure.
-heard() { # the app's output rises above silence after the audition's click
-    local until=$((SECONDS + 20)) sound
-    while :; do
-        sound=$(level audition)
-        louder "$sound" && break
-        [ $SECONDS -lt $until ] || { fail "the audition was not heard: RMS $sound"; return 1; }
-    done
-    echo "figure: the audition heard, RMS $sound, $((SECONDS - clicked)) s after its click"
+soundStarts() { # soundStarts <wav>: seconds into the recording where it first rises above silence
+    sox "$1" "$scratch/sounding.wav" silence 1 0.002 1%
+    awk -v whole="$(soxi -D "$1")" -v rest="$(soxi -D "$scratch/sounding.wav")" 'BEGIN { printf "%.3f", whole - rest }'
 }
-hushed() { # the app's output falls silent after the pause's click
+# Waits for states, not times: how soon the sound comes and goes is printed as a figure.
+viewPorts() { outputPorts | grep -v '^Quorlin\.' | sort; } # the web view's, not the app's own
+heard() { # heard <try>: the app's output rises above silence after the audition's click
+    local until=$((SECONDS + 20)) sound
+    # Each audition plays through an output of its own: recording starts once it is there.
+    waitFor 10 eval '[ -n "$(comm -13 <(echo "$portsBefore") <(viewPorts))" ]' || echo "note: audition $1 opened no new output"
+    while :; do
+        sound=$(level "audition-$1")
+        louder "$sound" && break
+        [ $SECONDS -lt $until ] || { fail "audition $1 was not heard: RMS $sound"; return 1; }
+    done
+    # The recording's second ended as its file was last written. A recording that sounds from
+    # its start shows only that the sound had come by then.
+    awk -v e="$(stat -c %.9Y "$out/audition-$1.wav")" -v c="$clicked" -v o="$(soundStarts "$out/audition-$1.wav")" -v s="$sound" -v t="$1" \
+        'BEGIN { printf "figure: audition %s heard %s%.2f s after its click (RMS %s)\n", t, o < 0.01 ? "at most " : "", e - 1 + o - c, s }'
+}
+hushed() { # hushed <try>: the app's output falls silent after the pause's click
     local until=$((SECONDS + 20)) sound
     while :; do
-        sound=$(level paused)
-        louder "$sound" || return 0
-        [ $SECONDS -lt $until ] || { fail "the audition still sounds after its pause: RMS $sound"; return 1; }
+        sound=$(level "paused-$1")
+        louder "$sound" || break
+        [ $SECONDS -lt $until ] || { fail "audition $1 still sounds after its pause: RMS $sound"; return 1; }
     done
+    # Silent all through the recorded second, so silent since its start at the latest.
+    awk -v e="$(stat -c %.9Y "$out/paused-$1.wav")" -v c="$clicked" -v t="$1" \
+        'BEGIN { printf "figure: audition %s silent at most %.2f s after its pause\n", t, e - 1 - c }'
+}
+auditionShows() { # auditionShows <symbol>: the first loop's audition button shows it
+    page wait 10 "[...document.querySelectorAll('li')].find((l) => l.textContent.includes('Fill this loop'))
+        ?.querySelector('button')?.textContent.trim() === '$1'" > /dev/null || fail "the audition button does not show $1"
 }
 
 [ -n "$jackPid" ] && silence=$(level before-audition) && echo "figure: the app's output before any audition, RMS $silence"
-clicked=$SECONDS
-clickAt audition below-header
-waitFor 15 served '^GET /assets/[^/]+/preview-audio	.*AppleWebKit' || fail "the audition did not come from the catalogue server"
-asset=$(requests | sed -nE 's#^GET /assets/([^/]+)/preview-audio	.*AppleWebKit.*#\1#p' | head -n 1)
-echo "audition of $asset"
-if [ -n "$jackPid" ]; then
-    # Heard, then silenced with the same button.
-    louder "$silence" && fail "the app's output is not silent before the audition: RMS $silence"
-    auditionShows() { # auditionShows <symbol>: the first loop's audition button shows it
-        page wait 10 "[...document.querySelectorAll('li')].find((l) => l.textContent.includes('Fill this loop'))
-            ?.querySelector('button')?.textContent.trim() === '$1'" > /dev/null || fail "the audition button does not show $1"
-    }
+[ -n "$jackPid" ] && louder "$silence" && fail "the app's output is not silent before the audition: RMS $silence"
+# Three auditions in a row, each heard, then silenced with the same button: every click
+# loads the preview anew.
+for try in 1 2 3; do
+    portsBefore=$(viewPorts)
+    clickAt audition below-header
+    [ "$try" -gt 1 ] || waitFor 15 served '^GET /assets/[^/]+/preview-audio	.*AppleWebKit' || fail "the audition did not come from the catalogue server"
     auditionShows ⏸
-    heard
+    if [ -n "$jackPid" ]; then heard "$try"; else sleep 1; fi
     clickAt audition below-header
     auditionShows ▶
-    hushed
-else
-    sleep 1
-fi
+    [ -z "$jackPid" ] || hushed "$try"
+done
+asset=$(requests | sed -nE 's#^GET /assets/([^/]+)/preview-audio	.*AppleWebKit.*#\1#p' | head -n 1)
+echo "audition of $asset"
 
+# What the page's analysis finds in the picked loop's first bar: the bar as the page hands it
+# to its analysis worker, and that worker's answer. Recorded from the next such job on.
+page eval "(() => {
+    const post = Worker.prototype.postMessage;
+    window.pickedGrooves = [];
+    Worker.prototype.postMessage = function (message, ...rest) {
+        if (message?.name === 'groove') {
+            const { audio, bpm } = message.args;
+            const bar = { sampleRate: audio.sampleRate, channels: audio.channels.map((c) => c.slice()), bpm };
+            const answered = (event) => {
+                if (event.data?.id !== message.id) return;
+                this.removeEventListener('message', answered);
+                window.pickedGrooves.push({ ...bar, onsets: event.data.result?.onsets.map((o) => o.time) });
+            };
+            this.addEventListener('message', answered);
+        }
+        return post.call(this, message, ...rest);
+    };
+    return true; })()" > /dev/null || fail "could not watch the page's analysis"
 clickAt pick below-header
 proxied() { requests | grep -E "^GET /assets/$asset/preview-audio	" | grep -qv AppleWebKit; }
 waitFor 15 proxied || fail "the picked loop was not fetched through the app's proxy"
-title=$(python3 - "${root}releases/101" "$asset" <<'NAME'
+{ read -r title; read -r original; } < <(python3 - "${root}releases/101" "$asset" <<'NAME'
 import json, sys, urllib.parse, urllib.request
 assets = json.load(urllib.request.urlopen(sys.argv[1]))["assets"]
 asset = next(a for a in assets if str(a["id"]) == urllib.parse.unquote(sys.argv[2]))
 print(asset.get("title") or asset["filename"])
+print(asset["filename"])
 NAME
 )
 stem=$(sed -E 's/[^A-Za-z0-9_ -]//g; s/^ +| +$//g' <<< "${title%.*}") # as the export names its file
-echo "picked $title"
+echo "picked $title, an MP3 of $original"
+
+# The preview is an MP3 of a starter loop: decoded on a file's road, encoder gap cut, its first
+# bar holds the onsets of the WAV original's, within two analysis frames. The original is the
+# page's own asset, decoded as it is and analysed by a worker of the same script.
+page wait 60 "window.pickedGrooves?.length > 0" > /dev/null || fail "the page's analysis never saw the picked loop"
+page eval "(async () => {
+    const picked = window.pickedGrooves[0];
+    const rate = picked.sampleRate;
+    const bytes = await (await fetch('assets/$original')).arrayBuffer();
+    const wav = await new OfflineAudioContext(2, 1, rate).decodeAudioData(bytes);
+    const channels = Array.from({ length: wav.numberOfChannels }, (_, c) => wav.getChannelData(c).slice(0, picked.channels[0].length));
+    const worker = new Worker(document.querySelector('script[type=module]').src, { type: 'module' });
+    worker.onmessage = (event) => {
+        if (event.data.ready) return worker.postMessage({ id: 1, name: 'groove', args: { audio: { sampleRate: rate, channels }, bpm: picked.bpm } });
+        worker.terminate();
+        window.onsetCheck = { picked: picked.onsets, original: event.data.result?.onsets.map((o) => o.time) ?? event.data.error, frame: 256 / rate };
+    };
+    worker.onerror = (event) => { window.onsetCheck = { error: event.message }; };
+})()" > /dev/null
+onsets=$(page wait 60 "window.onsetCheck") || fail "the WAV original was not analysed in the page"
+python3 - "$onsets" <<'ONSETS' || fail "the picked MP3's onsets are not those of its WAV original"
+import json, sys
+check = json.loads(sys.argv[1])
+picked, original = check.get("picked"), check.get("original")
+if not isinstance(picked, list) or not isinstance(original, list):
+    sys.exit(f"no onsets to compare: {check}")
+if len(picked) != len(original) or not picked:
+    sys.exit(f"{len(picked)} onsets in the picked loop's first bar, {len(original)} in its WAV original's")
+apart = max(abs(a - b) for a, b in zip(picked, original))
+print(f"figure: picked MP3 against its WAV original: {len(picked)} onsets, at most {apart * 1000:.1f} ms apart "
+      f"(two analysis frames: {2 * check['frame'] * 1000:.1f} ms)")
+sys.exit(0 if apart <= 2 * check["frame"] else "onsets further apart than two analysis frames")
+ONSETS
 downloadUntil "$stem - " 60 || fail "no download of \"$stem\" after its fills should have been built: $(ls "$HOME/Downloads")"
 shot fills-from-library
 echo "downloaded: $(ls "$HOME/Downloads")"

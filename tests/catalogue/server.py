@@ -4,7 +4,8 @@
 Listens on 127.0.0.1 only, on a port the system picks, and serves:
   GET /releases[?...]                  the release list (a bare array, or {"releases": [...]})
   GET /releases/<id>                   one release with its assets, waveforms and tempos
-  GET /assets/<id>/preview-audio       the loop's audio (the WAV files of the starter loops)
+  GET /assets/<id>/preview-audio       the loop's audio: an MP3 of a starter loop's WAV file,
+                                       made with ffmpeg at start; byte ranges are answered
   GET /artwork/<name>.svg[?width=N]    a small generated cover
 
 Each id is one path segment, percent-decoded. Every request is printed to stdout as its
@@ -29,11 +30,14 @@ import json
 import math
 import pathlib
 import re
+import subprocess
 import sys
+import tempfile
 import threading
 import time
 import urllib.parse
 import wave
+from concurrent.futures import ThreadPoolExecutor
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 REPO = pathlib.Path(__file__).resolve().parents[2]
@@ -110,15 +114,29 @@ def loop_asset(path):
     return asset
 
 
+def mp3_of(path):
+    """The WAV file as a 192 kbit/s LAME MP3. It is written to a file, not a pipe: the encoder
+    writes its delay and padding into the first frame once it knows them."""
+    with tempfile.TemporaryDirectory() as folder:
+        target = pathlib.Path(folder) / "preview.mp3"
+        subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-i", str(path), "-c:a", "libmp3lame", "-b:a", "192k",
+                        str(target)], check=True)
+        return target.read_bytes()
+
+
 class Catalogue:
     """Releases built around whatever loops the assets folder holds at start."""
 
     def __init__(self, assets_dir, root):
         self.root = root
         self.loops = {}
+        # The previews are encoded in the background: the server answers at once, and a preview
+        # asked for before its encoding ends waits for it.
+        encoder = ThreadPoolExecutor(max_workers=4)
         for path in sorted(pathlib.Path(assets_dir).glob("*.wav")):
             asset = loop_asset(path)
-            self.loops[asset["id"]] = (asset, path)
+            self.loops[asset["id"]] = (asset, encoder.submit(mp3_of, path))
+        encoder.shutdown(wait=False)
         self.releases = []
         self.details = {}
         self._build()
@@ -156,9 +174,10 @@ class Catalogue:
         self._release(110, "sallowby-drum-pack-vol-1", "Sallowby Drum Pack Vol. 1", "Sallowby",
                       [{**zipped, "id": "sallowby-stems"}])
 
-    def preview_path(self, asset_id):
+    def preview(self, asset_id):
         loop_id = asset_id.removeprefix(ODD_PREFIX).removesuffix(ODD_SUFFIX)
-        return self.loops.get(loop_id, (None, None))[1]
+        encoding = self.loops.get(loop_id, (None, None))[1]
+        return encoding.result() if encoding is not None else None
 
 
 def artwork_svg(name):
@@ -197,9 +216,9 @@ def make_handler(catalogue, list_shape, hostile=False):
             if len(parts) == 2 and parts[0] == "releases" and parts[1] in catalogue.details:
                 return self.send(200, "application/json", json.dumps(catalogue.details[parts[1]]).encode())
             if len(parts) == 3 and parts[0] == "assets" and parts[2] == "preview-audio":
-                path = catalogue.preview_path(parts[1])
-                if path is not None and path.is_file():
-                    return self.send(200, "audio/wav", path.read_bytes())
+                preview = catalogue.preview(parts[1])
+                if preview is not None:
+                    return self.send_ranged("audio/mpeg", preview)
             if len(parts) == 2 and parts[0] == "artwork" and re.fullmatch(r"[a-z0-9-]+\.svg", parts[1]):
                 return self.send(200, "image/svg+xml", artwork_svg(parts[1][:-4]))
             self.send(404, "application/json", b'{"error":"not found"}')
@@ -245,13 +264,32 @@ def make_handler(catalogue, list_shape, hostile=False):
             self.send_header("Content-Length", str(length))
             self.end_headers()
 
-        def send(self, status, mime, body):
+        def send(self, status, mime, body, headers=()):
             self.send_response(status)
             self.send_header("Content-Type", mime)
             self.send_header("Content-Length", str(len(body)))
             self.send_header("Access-Control-Allow-Origin", "*")
+            for name, value in headers:
+                self.send_header(name, value)
             self.end_headers()
             self.wfile.write(body)
+
+        def send_ranged(self, mime, body):
+            """The body, or the one byte range asked for, as a media player reads it: a player
+            that seeks asks for the rest of the file from an offset and expects just that."""
+            total = len(body)
+            asked = re.fullmatch(r"bytes=(\d*)-(\d*)", self.headers.get("Range", "").strip())
+            if not asked or asked.groups() == ("", ""):
+                return self.send(200, mime, body, [("Accept-Ranges", "bytes")])
+            first, last = asked.groups()
+            if first == "":
+                start, end = max(0, total - int(last)), total - 1
+            else:
+                start, end = int(first), min(total - 1, int(last)) if last else total - 1
+            if start >= total or start > end:
+                return self.send(416, mime, b"", [("Content-Range", f"bytes */{total}")])
+            return self.send(206, mime, body[start:end + 1],
+                             [("Accept-Ranges", "bytes"), ("Content-Range", f"bytes {start}-{end}/{total}")])
 
     return Handler
 

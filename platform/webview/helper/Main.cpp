@@ -88,6 +88,14 @@ int main (int argc, char** argv)
     if (! gtk_init_check (nullptr, nullptr))
         return 1;
 
+    // Where a JACK server runs, the page's sound goes straight into it. Through ALSA's JACK
+    // plug-in instead, which cannot pause, GStreamer's ALSA sink stops the stream on a pause
+    // and the plug-in's client repeats its last period for as long as the pause lasts. Ranked
+    // one above the sound servers' sinks (PulseAudio's is primary + 10), the JACK sink is
+    // tried first and, with no server to join, fails at once and gives way to them. The web
+    // process inherits this; a ranking of the user's own wins.
+    setenv ("GST_PLUGIN_FEATURE_RANK", "jackaudiosink:267", 0);
+
     // The first audio decode on a machine makes GStreamer build its plug-in registry, which
     // takes most of a second; building it here, while the web process starts, keeps that
     // wait off the user's first loop. The page's process reads the registry this leaves.
