@@ -209,7 +209,9 @@ downloadIntoAFullFolder() {
     mkdir -p "$HOME/.config"
     echo "XDG_DOWNLOAD_DIR=\"$full\"" > "$HOME/.config/user-dirs.dirs"
     clickOn "document.querySelector('button[aria-label=Download]')" || fail "no Download button"
-    waitFor 5 eval 'import -window root "$shoot"; [ "$(stripInk "$shoot" "$scratch/strip-full.png" "#e5654b" 10%)" -gt 200 ]' \
+    # The text stays 6 s from when the failure is known; a loaded machine can take longer than
+    # that to get the click through, so the cap is longer than the text's life.
+    waitFor 30 eval 'import -window root "$shoot"; [ "$(stripInk "$shoot" "$scratch/strip-full.png" "#e5654b" 10%)" -gt 200 ]' \
         || fail "the strip does not say that the download into a full folder failed"
     echo "full Downloads folder: the strip's failure text $(stripInk "$shoot" "$scratch/strip-full.png" "#e5654b" 10%) px wide"
     cp "$scratch/strip-full.png" "$out/product-3-full-disk-strip.png"

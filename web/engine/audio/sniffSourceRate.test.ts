@@ -90,6 +90,6 @@ describe('sniffSourceRateOf', () => {
   ])('%s: as sniffSourceRate of all of it, from bytes or a file', async (_, file, rate) => {
     expect(sniffSourceRate(file)).toBe(rate);
     expect(await sniffSourceRateOf(file)).toBe(rate);
-    expect(await sniffSourceRateOf(new Blob([file]))).toBe(rate);
+    expect(await sniffSourceRateOf(new Blob([file.slice()]))).toBe(rate);
   });
 });
