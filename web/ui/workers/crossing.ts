@@ -1,9 +1,8 @@
 // Copies of page audio made to cross to a worker by transfer: the page's own
 // buffers stay playable, and each copy is handed over, not copied again.
-import { barUnit } from '../../engine/phrase';
 import type { AudioData } from '../../engine/types';
 import { yieldToPage } from '../fills/buildRun';
-import type { BarWindow, ChannelAudio } from './engineJobs';
+import type { ChannelAudio } from './engineJobs';
 
 /** Samples copied in one go: a few milliseconds, so a long loop's copy is no long task. */
 const chunkFrames = 1 << 20;
@@ -37,18 +36,4 @@ export function audioBufferOf({ sampleRate, channels }: ChannelAudio): AudioBuff
   const buffer = new AudioBuffer({ numberOfChannels: channels.length, length: channels[0].length, sampleRate });
   channels.forEach((channel, c) => buffer.copyToChannel(channel as Float32Array<ArrayBuffer>, c));
   return buffer;
-}
-
-/** How far past the unit's end a slice's peak is read. */
-const peakMarginSec = 0.05;
-
-/** The part of a bar that phrase building reads, copied. */
-export function barWindow(bar: AudioData, bpm: number): Crossing<BarWindow> {
-  const { unitSec } = barUnit(bar.duration, bpm);
-  const frames = Math.min(bar.length, Math.ceil((unitSec + peakMarginSec) * bar.sampleRate));
-  const first = bar.getChannelData(0).slice(0, frames);
-  return {
-    value: { sampleRate: bar.sampleRate, length: bar.length, numberOfChannels: bar.numberOfChannels, first },
-    transfer: [first.buffer as ArrayBuffer],
-  };
 }

@@ -1,35 +1,17 @@
 // The engine work that runs in a worker: each job takes and returns plain,
-// cloneable data (channel arrays, analysis records, phrases without their
-// style's functions), so the same table answers in a worker or in the page.
+// cloneable data (channel arrays, analysis records), so the same table answers
+// in a worker or in the page.
 import { analyseGroove } from '../../engine/analysis/groove';
 import { plainAudio } from '../../engine/analysis/plainAudio';
 import { estimateTempo } from '../../engine/analysis/tempo';
-import { FillCatalog } from '../../engine/fills/catalog';
-import { buildPhrase } from '../../engine/phrase';
-import type { AudioData, GrooveAnalysis, Phrase } from '../../engine/types';
+import type { AudioData, GrooveAnalysis } from '../../engine/types';
 import { captureLoop } from '../shell/captureLoop';
-import { waveSummary, type WaveSummary } from '../wave/waveSummary';
 
 /** Audio as channel arrays; what crosses to a worker by transfer. */
 export interface ChannelAudio {
   sampleRate: number;
   channels: Float32Array[];
 }
-
-/**
- * What phrase building reads of a bar: its length, and its first channel up
- * to the phrase unit's end (the slices' peaks). A whole long loop need not
- * cross for one bar's phrase.
- */
-export interface BarWindow {
-  sampleRate: number;
-  length: number;
-  numberOfChannels: number;
-  first: Float32Array;
-}
-
-/** A phrase as it crosses back: the style travels as its id. */
-export type PlainPhrase = Omit<Phrase, 'style'> & { styleId: string };
 
 function fromChannels({ sampleRate, channels }: ChannelAudio): AudioData {
   return plainAudio(channels, sampleRate);
@@ -45,42 +27,16 @@ const silentAudio = (numberOfChannels: number, length: number, sampleRate: numbe
     sampleRate,
   );
 
-function fromWindow({ sampleRate, length, numberOfChannels, first }: BarWindow): AudioData {
-  return {
-    sampleRate,
-    length,
-    numberOfChannels,
-    duration: length / sampleRate,
-    getChannelData: () => first,
-  };
-}
-
-function styleOf(id: string) {
-  const style = FillCatalog.find((s) => s.id === id);
-  if (!style) throw new RangeError(`no fill style ${id}`);
-  return style;
-}
-
 export const engineJobs = {
   tempo: (args: { audio: ChannelAudio }): number | null => estimateTempo(fromChannels(args.audio)),
   groove: (args: { audio: ChannelAudio; bpm: number }): GrooveAnalysis => analyseGroove(fromChannels(args.audio), args.bpm),
-  phrase: (args: { bar: BarWindow; analysis: GrooveAnalysis; styleId: string }): PlainPhrase => {
-    const { style, ...rest } = buildPhrase(args.analysis, styleOf(args.styleId), fromWindow(args.bar));
-    return { ...rest, styleId: style.id };
-  },
   capture: (args: { id: number; audio: ChannelAudio; hostBpm: number }) => {
     const found = captureLoop(args.id, fromChannels(args.audio), args.hostBpm, silentAudio);
     return { ...found, audio: channelsOf(found.audio) };
   },
-  wave: (args: { audio: ChannelAudio; bins: number }): WaveSummary => waveSummary(fromChannels(args.audio), args.bins),
 };
 
 export type EngineJobs = typeof engineJobs;
 export type JobName = keyof EngineJobs;
 export type JobArgs<K extends JobName> = Parameters<EngineJobs[K]>[0];
 export type JobResult<K extends JobName> = ReturnType<EngineJobs[K]>;
-
-/** The phrase with its style put back. */
-export function phraseOf({ styleId, ...rest }: PlainPhrase): Phrase {
-  return { ...rest, style: styleOf(styleId) };
-}
