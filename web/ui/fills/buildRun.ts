@@ -73,14 +73,29 @@ export async function runBuild<T>(order: readonly FillStyle[], flag: CancelFlag,
   return !flag.cancelled;
 }
 
-/** Resolves in a new task, after the page has had its turn (no timer clamping). */
+const yieldMessage = 'quorlin:yield';
+const yielding: (() => void)[] = [];
+
+/**
+ * Resolves in a new task, after the page has had its turn (no timer clamping):
+ * a message the window sends itself. The ports of a message channel cross
+ * processes in the product's web view and take a millisecond or more each.
+ */
 export function yieldToPage(): Promise<void> {
   return new Promise((resolve) => {
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => {
-      channel.port1.close();
-      resolve();
-    };
-    channel.port2.postMessage(null);
+    if (typeof window === 'undefined') {
+      setTimeout(resolve, 0);
+      return;
+    }
+    if (yielding.length === 0) window.addEventListener('message', onYieldMessage);
+    yielding.push(resolve);
+    window.postMessage(yieldMessage, '*');
   });
+}
+
+function onYieldMessage(event: MessageEvent): void {
+  if (event.data !== yieldMessage) return;
+  const resolve = yielding.shift();
+  if (yielding.length === 0) window.removeEventListener('message', onYieldMessage);
+  resolve?.();
 }
