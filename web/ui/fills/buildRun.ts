@@ -27,9 +27,10 @@ export interface BuildRunHooks<T> {
  * After the first batch, keeps a batch's worth of builds under way: the next
  * build starts as soon as one ends, not when its whole batch has ended, so the
  * renders' threads never wait on a batch's slowest fill. A batch is published
- * once it and every batch before it are done. A cancelled run starts nothing more and publishes
- * nothing more; a failed build ends the run with the batches before its own.
- * Resolves true when the run ended without being cancelled.
+ * once it and every batch before it are done. A cancelled run starts and
+ * publishes nothing more; a failed build ends the run with the batches before
+ * its own. Resolves true, once no build is under way, when the run ended
+ * without being cancelled.
  */
 export async function runBuild<T>(order: readonly FillStyle[], flag: CancelFlag, hooks: BuildRunHooks<T>): Promise<boolean> {
   const built: T[] = [];
@@ -83,10 +84,6 @@ const yielding: (() => void)[] = [];
  */
 export function yieldToPage(): Promise<void> {
   return new Promise((resolve) => {
-    if (typeof window === 'undefined') {
-      setTimeout(resolve, 0);
-      return;
-    }
     if (yielding.length === 0) window.addEventListener('message', onYieldMessage);
     yielding.push(resolve);
     window.postMessage(yieldMessage, '*');
