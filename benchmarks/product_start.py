@@ -40,6 +40,32 @@ WATCHER = r"""
 })()
 """
 
+# Chooses starter k in the header's list and notes page times of its status line, then its own
+# selected fill playable and its 72 fills built (the screen names the loop its fills belong to).
+RELOAD = r"""
+((k) => {
+  const select = document.querySelector('select[title^="Bundled starter loops"]');
+  const name = select.options[k].textContent.split(' · ')[0];
+  const run = { name, marks: {} };
+  window.__benchReload = run;
+  const ours = () => document.querySelector('[data-testid=fills-panel]')?.getAttribute('data-built-for') === name;
+  const reached = {
+    requested: () => (document.querySelector('[role=status]')?.textContent ?? '') === `loading ${name}…`,
+    playable: () => { const b = document.querySelector('button[title$="(Space)"]'); return ours() && Boolean(b && !b.disabled); },
+    all: () => ours() && document.querySelector('[data-built-count]')?.getAttribute('data-built-count') === '72',
+  };
+  const observer = new MutationObserver(() => {
+    for (const [mark, test] of Object.entries(reached)) if (!(mark in run.marks) && test()) run.marks[mark] = performance.now();
+    if ('all' in run.marks) observer.disconnect();
+  });
+  observer.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+  Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(select, String(k));
+  select.dispatchEvent(new Event('change', { bubbles: true }));
+  return true;
+})(%d)
+"""
+RELOADS = 5
+
 PAGE_TIMES = """({ origin: performance.timeOrigin, now: performance.now(),
   paint: performance.getEntriesByType('paint').map((e) => e.startTime)[0] ?? null,
   document: (({ responseEnd, domInteractive }) => ({ responseEnd, domInteractive }))(performance.getEntriesByType('navigation')[0] ?? {}),
@@ -138,7 +164,6 @@ def main():
 
     times = page_inspector.wait_for(page, f"(window.__benchMarks?.all && window.__benchMarks.playable) ? {PAGE_TIMES} : null", 90) \
         or page.evaluate(PAGE_TIMES)
-    page.close()
     origin, marks = times["origin"], times["marks"] or {}
 
     # The app's own clock in /proc ticks from its exec; the page's from its navigation.
@@ -169,6 +194,19 @@ def main():
     else:
         figure(label, "starter loop requested", "before the watcher arrived", "")
     print(f"[{label}] status line: {times['status']}", flush=True)
+
+    # Other starters chosen on the running page: its workers and the decoder are warm by now.
+    current, starters = page.evaluate("(({ selectedIndex, length }) => [selectedIndex, length])(document.querySelector('select[title^=\"Bundled starter loops\"]'))")
+    for n in range(RELOADS):
+        page.evaluate(RELOAD % ((current + 1 + n) % starters))
+        run = page_inspector.wait_for(page, "window.__benchReload?.marks?.all ? window.__benchReload : null", 90)
+        marks = (run or {}).get("marks", {})
+        for name, text in (("playable", "selected fill playable"), ("all", "all 72 fills built")):
+            if "requested" in marks and name in marks:
+                figure(label, f"another starter chosen -> {text}", marks[name] - marks["requested"])
+            else:
+                figure(label, f"another starter chosen -> {text}", "not seen", "")
+    page.close()
 
     # Idle with the loop loaded and not playing, the inspector's connection closed.
     time.sleep(2)

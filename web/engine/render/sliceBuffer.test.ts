@@ -72,6 +72,14 @@ describe('sliceBuffer', () => {
     expect(a === b).toBe(buffers === 1);
   });
 
+  it('shares a cut between the renders of one bar, never with another bar', () => {
+    const slice = rawCut(at(3000), 0.1);
+    const twin = bar(nodeAudio, [Float32Array.from({ length: frames }, (_, i) => i + 1)]);
+    const first = sliceBuffer(context, counting, slice, false, new Map());
+    expect(sliceBuffer(new nodeAudio.OfflineAudioContext(1, 128, rate), counting, slice, false, new Map())).toBe(first);
+    expect(sliceBuffer(context, twin, slice, false, new Map())).not.toBe(first);
+  });
+
   it('keeps the bar channel count and rate', () => {
     const stereo = bar(nodeAudio, [constant(0.5, 4800), constant(-0.5, 4800)], 44100);
     const out = sliceBuffer(context, stereo, rawCut(0, 0.05), false, new Map());

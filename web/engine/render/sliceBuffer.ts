@@ -6,25 +6,20 @@ export type SliceCache = Map<string, AudioBuffer>;
 const fadeInSec = 0.002;
 const fadeOutSec = 0.012;
 
+/**
+ * Every fill of a bar cuts from the same hits, so a cut made for one render
+ * serves the others: kept by the exact frames it holds, for as long as the bar lives.
+ */
+const barCuts = new WeakMap<AudioData, Map<string, AudioBuffer>>();
+
 function sliceKey(slice: Slice, reverse: boolean): string {
   return `${slice.start.toFixed(5)}|${slice.dur.toFixed(5)}|${reverse ? 'r' : 'f'}`;
 }
 
-/**
- * The bar audio of one slice, faded at both ends (after any reversal), made
- * once per render and direction however many hits play it.
- */
-export function sliceBuffer(context: BaseAudioContext, barAudio: AudioData, slice: Slice, reverse: boolean, cache: SliceCache): AudioBuffer {
-  const key = sliceKey(slice, reverse);
-  const cached = cache.get(key);
-  if (cached) return cached;
-
+function cut(context: BaseAudioContext, barAudio: AudioData, first: number, length: number, reverse: boolean): AudioBuffer {
   const rate = barAudio.sampleRate;
-  const first = Math.max(0, Math.floor(slice.start * rate));
-  const length = Math.max(1, Math.min(Math.floor(slice.dur * rate), barAudio.length - first));
   const fadeIn = Math.min(Math.floor(fadeInSec * rate), Math.floor(length * 0.25));
   const fadeOut = Math.min(Math.floor(fadeOutSec * rate), Math.floor(length * 0.25));
-
   const buffer = context.createBuffer(barAudio.numberOfChannels, length, rate);
   const out = new Float32Array(length);
   for (let c = 0; c < barAudio.numberOfChannels; c++) {
@@ -37,6 +32,25 @@ export function sliceBuffer(context: BaseAudioContext, barAudio: AudioData, slic
     for (let i = 0; i < fadeOut; i++) out[length - 1 - i] *= i / fadeOut;
     buffer.copyToChannel(out, c);
   }
+  return buffer;
+}
+
+/**
+ * The bar audio of one slice, faded at both ends (after any reversal), made
+ * once per render and direction however many hits play it.
+ */
+export function sliceBuffer(context: BaseAudioContext, barAudio: AudioData, slice: Slice, reverse: boolean, cache: SliceCache): AudioBuffer {
+  const key = sliceKey(slice, reverse);
+  const cached = cache.get(key);
+  if (cached) return cached;
+
+  const first = Math.max(0, Math.floor(slice.start * barAudio.sampleRate));
+  const length = Math.max(1, Math.min(Math.floor(slice.dur * barAudio.sampleRate), barAudio.length - first));
+  let cuts = barCuts.get(barAudio);
+  if (!cuts) barCuts.set(barAudio, (cuts = new Map()));
+  const cutKey = `${first}|${length}|${reverse ? 'r' : 'f'}`;
+  const buffer = cuts.get(cutKey) ?? cut(context, barAudio, first, length, reverse);
+  cuts.set(cutKey, buffer);
   cache.set(key, buffer);
   return buffer;
 }

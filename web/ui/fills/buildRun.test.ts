@@ -31,6 +31,41 @@ describe('the batch build', () => {
     expect(published[5][0]).toBe(published[0][0]);
   });
 
+  it('starts no later build before the first batch is published, then the next build whenever one ends', async () => {
+    const slow = order[12];
+    let finishSlow = () => undefined as void;
+    const events: string[] = [];
+    const { published, hooks } = recorder((style) => {
+      events.push(style.id);
+      if (style !== slow) return Promise.resolve({ id: style.id });
+      return new Promise((resolve) => (finishSlow = () => resolve({ id: style.id })));
+    });
+    const publish = (list: readonly { id: string }[]) => {
+      events.push(`published ${list.length}`);
+      hooks.publish(list);
+    };
+    const run = runBuild(order, { cancelled: false }, { ...hooks, publish });
+    await vi.waitFor(() => expect(events).toHaveLength(73));
+    expect(events.indexOf('published 12')).toBe(12);
+    expect(published.map((list) => list.length)).toEqual([12]);
+    finishSlow();
+    expect(await run).toBe(true);
+    expect(published.map((list) => list.length)).toEqual([12, 24, 36, 48, 60, 72]);
+  });
+
+  it('keeps at most a batch of builds under way', async () => {
+    let running = 0;
+    let most = 0;
+    const { hooks } = recorder(async (style) => {
+      most = Math.max(most, ++running);
+      await new Promise((resolve) => setTimeout(resolve, 1));
+      running--;
+      return { id: style.id };
+    });
+    expect(await runBuild(order, { cancelled: false }, hooks)).toBe(true);
+    expect(most).toBe(12);
+  });
+
   it('a cancelled run drops the builds in flight and starts no other', async () => {
     const flag: CancelFlag = { cancelled: false };
     let started = 0;

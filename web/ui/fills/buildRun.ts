@@ -1,5 +1,5 @@
-// The batch build of every fill on one bar: the selected style first, twelve
-// at a time, each batch published with everything built before it.
+// The batch build of every fill on one bar: the selected style first, and
+// everything built so far published twelve at a time, in order.
 import type { FillStyle } from '../../engine/types';
 
 export { yieldToPage } from '../../engine/yieldToPage';
@@ -26,33 +26,52 @@ export interface BuildRunHooks<T> {
 }
 
 /**
- * Runs the batches one after another. A cancelled run finishes the batch in
- * flight but publishes nothing more and starts no further batch; a failed
- * batch ends the run with what was published before it.
- * Resolves true when the run ended without being cancelled.
+ * After the first batch, keeps a batch's worth of builds under way: the next
+ * build starts as soon as one ends, not when its whole batch has ended, so the
+ * renders' threads never wait on a batch's slowest fill. A batch is published
+ * once it and every batch before it are done. A cancelled run starts and
+ * publishes nothing more; a failed build ends the run with the batches before
+ * its own. Resolves true, once no build is under way, when the run ended
+ * without being cancelled.
  */
 export async function runBuild<T>(order: readonly FillStyle[], flag: CancelFlag, hooks: BuildRunHooks<T>): Promise<boolean> {
   const built: T[] = [];
-  for (let first = 0; first < order.length && !flag.cancelled; first += batchSize) {
-    let batch: T[];
-    try {
-      const builds: Promise<T>[] = [];
-      for (const style of order.slice(first, first + batchSize)) {
-        if (builds.length > 0) await hooks.pause?.();
-        if (flag.cancelled) break;
-        builds.push(hooks.buildOne(style));
-        // A failure before the batch is awaited is still caught below, once.
-        builds[builds.length - 1].catch(() => undefined);
-      }
-      batch = await Promise.all(builds);
-    } catch (error) {
-      console.error(error);
-      if (!flag.cancelled) hooks.fail(error);
-      return !flag.cancelled;
+  const done: boolean[] = [];
+  let published = 0;
+  let failedAt = order.length;
+  const running = new Set<Promise<void>>();
+
+  // Batches before a failed build's own may still end and be published.
+  const publishDone = () => {
+    while (published < failedAt && !flag.cancelled) {
+      const end = Math.min(order.length, published + batchSize);
+      for (let k = published; k < end; k++) if (!done[k]) return;
+      published = end;
+      hooks.publish(built.slice(0, end));
     }
-    if (flag.cancelled) break;
-    built.push(...batch);
-    hooks.publish([...built]);
+  };
+  const fail = (error: unknown, at: number) => {
+    console.error(error);
+    if (failedAt === order.length && !flag.cancelled) hooks.fail(error);
+    failedAt = Math.min(failedAt, at - (at % batchSize));
+  };
+
+  for (let i = 0; i < order.length && failedAt === order.length; i++) {
+    if (i > 0) await hooks.pause?.();
+    // The first batch holds the selected fill: it has the threads to itself until it is published.
+    while (running.size >= batchSize || (i >= batchSize && published === 0 && running.size > 0)) await Promise.race(running);
+    if (flag.cancelled || failedAt < order.length) break;
+    const build = hooks.buildOne(order[i]).then(
+      (value) => {
+        built[i] = value;
+        done[i] = true;
+        publishDone();
+      },
+      (error: unknown) => fail(error, i),
+    );
+    const tracked = build.finally(() => running.delete(tracked));
+    running.add(tracked);
   }
+  await Promise.all(running);
   return !flag.cancelled;
 }

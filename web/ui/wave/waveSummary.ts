@@ -12,17 +12,36 @@ export interface WaveSummary {
 
 const toneCutoffHz = 400;
 
+/**
+ * The mix and its low band are kept between summaries up to this length:
+ * fresh arrays for every card cost more than the summary itself.
+ */
+const scratchFrames = 1 << 20;
+let scratchMono = new Float32Array(0);
+let scratchLow = new Float32Array(0);
+
+function workArrays(frames: number): { mono: Float32Array; low: Float32Array } {
+  if (frames > scratchFrames) return { mono: new Float32Array(frames), low: new Float32Array(frames) };
+  if (scratchMono.length < frames) {
+    scratchMono = new Float32Array(frames);
+    scratchLow = new Float32Array(frames);
+  }
+  const mono = scratchMono.subarray(0, frames);
+  mono.fill(0);
+  return { mono, low: scratchLow.subarray(0, frames) };
+}
+
 export function waveSummary(buffer: AudioData, bins: number, untilSec?: number): WaveSummary {
   const sr = buffer.sampleRate;
   const used = untilSec === undefined ? buffer.length : Math.min(buffer.length, roundHalfUp(untilSec * sr));
   const end = Math.max(0, used);
-  const mono = new Float32Array(end);
+  const { mono, low } = workArrays(end);
   const channels = buffer.numberOfChannels;
   for (let c = 0; c < channels; c++) {
     const data = buffer.getChannelData(c);
     for (let i = 0; i < end; i++) mono[i] += data[i] / channels;
   }
-  const low = rcLowpass(mono, sr, toneCutoffHz);
+  rcLowpass(mono, sr, toneCutoffHz, low);
 
   const peaks = new Array<number>(bins).fill(0);
   const tone = new Array<number>(bins).fill(0.5);

@@ -1,5 +1,5 @@
 // The engine work the fills screen asks for, two ways with the same results:
-// in the page, or in workers with the audio copied across by transfer.
+// in the page, or with the analysis in workers, the audio copied across by transfer.
 import { analyseGroove } from '../../engine/analysis/groove';
 import { estimateTempo, tempoOfFlux } from '../../engine/analysis/tempo';
 import { buildPhrase } from '../../engine/phrase';
@@ -8,8 +8,7 @@ import type { FillStyle, GrooveAnalysis, OnsetResult } from '../../engine/types'
 import { tailOf } from '../fills/renderTail';
 import type { BuiltFill } from '../fills/types';
 import { waveSummary } from '../wave/waveSummary';
-import { barWindow, channelCopy, monoCopy } from './crossing';
-import { phraseOf } from './engineJobs';
+import { monoCopy } from './crossing';
 import type { EngineWorkers } from './engineWorkers';
 
 export const fillCardBins = 64;
@@ -33,9 +32,11 @@ export const pageCalls: EngineCalls = {
 };
 
 /**
- * Rendering stays in the page: offline audio contexts exist only there. A
- * loop's tempo and its first bar's groove (the whole loop) both come from its
- * onsets, found once per buffer from one crossing of its mono mix.
+ * A fill is made in the page either way: its render needs an offline audio
+ * context, which exists only there, and its phrase and card drawing take less
+ * time than copying the bar or the render across to a worker would. A loop's
+ * tempo and its first bar's groove both come from its onsets, found once per
+ * buffer from one crossing of its mono mix.
  */
 export function workerCalls(workers: EngineWorkers): EngineCalls {
   const found = new WeakMap<AudioBuffer, Promise<OnsetResult>>();
@@ -51,13 +52,6 @@ export function workerCalls(workers: EngineWorkers): EngineCalls {
   return {
     tempo: async (loop) => tempoOfFlux((await onsetsOf(loop)).flux, loop.sampleRate),
     groove: async (bar, bpm) => ({ onsets: (await onsetsOf(bar)).onsets, bpm }),
-    fill: async (bar, analysis, style) => {
-      const part = barWindow(bar, analysis.bpm);
-      const phrase = phraseOf(await workers.fill('phrase', { bar: part.value, analysis, styleId: style.id }, part.transfer));
-      const final = await renderFill(bar, phrase);
-      const tail = await channelCopy(tailOf(final, phrase.fillStart));
-      const fillWave = await workers.fill('wave', { audio: tail.value, bins: fillCardBins }, tail.transfer);
-      return { id: style.id, phrase, final, fillWave };
-    },
+    fill: pageCalls.fill,
   };
 }

@@ -6,11 +6,6 @@ const clicks = Float32Array.from({ length: rate * 2 }, (_, i) => (i % (rate / 2)
 describe('the worker side of the engine', () => {
   it.each([
     ['a job that does not exist', { id: 1, name: 'render', args: {} }, 'RangeError: no engine job render'],
-    [
-      'a style that does not exist',
-      { id: 2, name: 'phrase', args: { bar: null, analysis: null, styleId: 'nope' } },
-      'RangeError: no fill style nope',
-    ],
     ['arguments that are not audio', { id: 3, name: 'onsets', args: { audio: null } }, 'TypeError'],
   ])('answers %s with the error, by the job id', (_label, request, error) => {
     const { reply, transfer } = answer(request as JobRequest);
@@ -32,9 +27,9 @@ describe('the worker side of the engine', () => {
     const scope = { onmessage: null as ((event: MessageEvent<JobRequest>) => void) | null, postMessage: (m: WorkerReply) => sent.push(m) };
     serveJobs(scope);
     scope.onmessage?.({
-      data: { id: 7, name: 'wave', args: { audio: { sampleRate: rate, channels: [clicks] }, bins: 4 } },
+      data: { id: 7, name: 'onsets', args: { audio: { sampleRate: rate, mono: clicks.slice() } } },
     } as MessageEvent<JobRequest>);
     expect(sent[0]).toEqual({ ready: true });
-    expect(sent[1]).toMatchObject({ id: 7, result: { peaks: [1, 1, 1, 1] } });
+    expect(sent[1]).toMatchObject({ id: 7, result: { fluxHopSec: 256 / rate } });
   });
 });

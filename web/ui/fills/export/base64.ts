@@ -7,7 +7,8 @@ const pieceBytes = 32768;
 export function bytesToBase64(bytes: Uint8Array): string {
   const pieces: string[] = [];
   for (let start = 0; start < bytes.length; start += pieceBytes) {
-    pieces.push(String.fromCharCode(...bytes.subarray(start, start + pieceBytes)));
+    // Handed over as an array-like rather than spread: the web view's engine spreads a piece far slower.
+    pieces.push(String.fromCharCode.apply(null, bytes.subarray(start, start + pieceBytes) as unknown as number[]));
   }
   return btoa(pieces.join(''));
 }
