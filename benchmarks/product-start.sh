@@ -38,10 +38,10 @@ echo "load average at the end: $(cut -d " " -f 1-3 /proc/loadavg)"
 import re, sys
 rows = {}
 for line in open(sys.argv[1]):
-    found = re.match(r"figure: \[(start \d+)\] +(.*?):? ([0-9.]+) (ms|% of one core)$", line.rstrip())
+    found = re.match(r"figure: \[(start \d+)\] +(.*?):? ([0-9.]+) (ms|% of one core|per s)$", line.rstrip())
     if found:
         rows.setdefault((found[2], found[4]), []).append(float(found[3]))
 print("warm starts, best and worst:")
 for (name, unit), values in rows.items():
-    print(f"  {name}: {min(values):.{0 if unit == 'ms' else 1}f} to {max(values):.{0 if unit == 'ms' else 1}f} {unit}")
+    print(f"  {name}: {min(values):.{1 if unit == '% of one core' else 0}f} to {max(values):.{1 if unit == '% of one core' else 0}f} {unit}")
 SUMMARY

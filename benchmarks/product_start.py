@@ -87,6 +87,23 @@ def cpu_ticks(pid):
         return 0
 
 
+def wakeups(pid):
+    """Voluntary context switches of each of the process's threads: a thread going to sleep to be woken later."""
+    counts = {}
+    try:
+        for task in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{task}/status") as f:
+                counts[task] = sum(int(line.split()[1]) for line in f if line.startswith("voluntary_ctxt_switches:"))
+    except OSError:
+        pass
+    return counts
+
+
+def woken_since(before, after):
+    # Threads that ended meanwhile take their counts with them: only those seen twice count.
+    return sum(after[task] - before[task] for task in after.keys() & before.keys())
+
+
 def process_tree(pid):
     tree = [pid]
     for child in subprocess.run(["ps", "-o", "pid=", "--ppid", str(pid)], capture_output=True, text=True).stdout.split():
@@ -212,12 +229,15 @@ def main():
     time.sleep(2)
     tree = process_tree(process.pid)
     before = {pid: cpu_ticks(pid) for pid in tree}
+    switches = {pid: wakeups(pid) for pid in tree}
     time.sleep(20)
     used = {pid: cpu_ticks(pid) - before[pid] for pid in tree}
+    woken = {pid: woken_since(switches[pid], wakeups(pid)) for pid in tree}
     total = sum(used.values())
     figure(label, "idle CPU of all the app's processes over 20 s", 100 * total / (20 * HZ), "% of one core")
     for pid in tree:
         print(f"figure: [{label}]   {name_of(pid)} {100 * used[pid] / (20 * HZ):.1f} % of one core", flush=True)
+        print(f"figure: [{label}]   {name_of(pid)} wakeups: {woken[pid] / 20:.0f} per s", flush=True)
 
     window = quorlin_window(screen)
     if window is not None:

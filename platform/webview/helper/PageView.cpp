@@ -1,5 +1,6 @@
 #include "platform/webview/helper/PageView.h"
 #include "platform/webview/helper/BridgeScript.h"
+#include "platform/webview/helper/PageEvents.h"
 #include "platform/webview/helper/ThemeColour.h"
 #include "platform/webview/helper/WatchScript.h"
 
@@ -124,6 +125,9 @@ void PageView::createContext()
     auto* security = webkit_web_context_get_security_manager (context);
     webkit_security_manager_register_uri_scheme_as_secure (security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled (security, scheme.c_str());
+
+    if (config.nativeIntegration)
+        loadPageEventsExtension (context, config.root);
 }
 
 void PageView::addScript (const char* name, GCallback onMessage, const std::string& source)
@@ -305,22 +309,7 @@ void PageView::emit (const std::string& eventId, const std::string& json)
         || ! g_utf8_validate (json.data(), static_cast<gssize> (json.size()), nullptr))
         return;
 
-    // Name and payload travel as arguments, never as script text.
-    GVariantDict arguments;
-    g_variant_dict_init (&arguments, nullptr);
-    g_variant_dict_insert_value (&arguments, "eventId", g_variant_new_string (eventId.c_str()));
-    g_variant_dict_insert_value (&arguments, "payload", g_variant_new_string (json.c_str()));
-
-    static constexpr const char* body = "window.__JUCE__.backend.emitByBackend(eventId, payload);";
-    webkit_web_view_call_async_javascript_function (
-        view, body, -1, g_variant_dict_end (&arguments), nullptr, nullptr, nullptr,
-        [] (GObject* source, GAsyncResult* result, gpointer)
-        {
-            // A page without the bridge or its listener just misses the event.
-            if (auto* value = webkit_web_view_call_async_javascript_function_finish (WEBKIT_WEB_VIEW (source), result, nullptr))
-                g_object_unref (value);
-        },
-        nullptr);
+    sendPageEvent (view, eventId, json);
 }
 
 void PageView::scriptMessage (WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self)
