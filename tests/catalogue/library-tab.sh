@@ -196,19 +196,19 @@ done
 asset=$(requests | sed -nE 's#^GET /assets/([^/]+)/preview-audio	.*AppleWebKit.*#\1#p' | head -n 1)
 echo "audition of $asset"
 
-# What the page's analysis finds in the picked loop's first bar: the bar as the page hands it
-# to its analysis worker, and that worker's answer. Recorded from the next such job on.
+# What the page's analysis finds in the picked loop: its mono mix as the page hands it to its
+# analysis worker, and that worker's onsets. Recorded from the next such job on.
 page eval "(() => {
     const post = Worker.prototype.postMessage;
-    window.pickedGrooves = [];
+    window.pickedOnsets = [];
     Worker.prototype.postMessage = function (message, ...rest) {
-        if (message?.name === 'groove') {
-            const { audio, bpm } = message.args;
-            const bar = { sampleRate: audio.sampleRate, channels: audio.channels.map((c) => c.slice()), bpm };
+        if (message?.name === 'onsets') {
+            const { audio } = message.args;
+            const loop = { sampleRate: audio.sampleRate, length: audio.mono.length };
             const answered = (event) => {
                 if (event.data?.id !== message.id) return;
                 this.removeEventListener('message', answered);
-                window.pickedGrooves.push({ ...bar, onsets: event.data.result?.onsets.map((o) => o.time) });
+                window.pickedOnsets.push({ ...loop, onsets: event.data.result?.onsets.map((o) => o.time) });
             };
             this.addEventListener('message', answered);
         }
@@ -229,19 +229,26 @@ NAME
 stem=$(sed -E 's/[^A-Za-z0-9_ -]//g; s/^ +| +$//g' <<< "${title%.*}") # as the export names its file
 echo "picked $title, an MP3 of $original"
 
-# The preview is an MP3 of a starter loop: decoded on a file's road, encoder gap cut, its first
-# bar holds the onsets of the WAV original's, within two analysis frames. The original is the
-# page's own asset, decoded as it is and analysed by a worker of the same script.
-page wait 60 "window.pickedGrooves?.length > 0" > /dev/null || fail "the page's analysis never saw the picked loop"
+# The preview is an MP3 of a starter loop: decoded on a file's road, encoder gap cut, its onsets
+# are the WAV original's, within two analysis frames. The original is the page's own asset,
+# decoded as it is, mixed to mono as the page mixes and analysed by a worker of the same script.
+page wait 60 "window.pickedOnsets?.length > 0" > /dev/null || fail "the page's analysis never saw the picked loop"
 page eval "(async () => {
-    const picked = window.pickedGrooves[0];
+    const picked = window.pickedOnsets[0];
     const rate = picked.sampleRate;
     const bytes = await (await fetch('assets/$original')).arrayBuffer();
     const wav = await new OfflineAudioContext(2, 1, rate).decodeAudioData(bytes);
-    const channels = Array.from({ length: wav.numberOfChannels }, (_, c) => wav.getChannelData(c).slice(0, picked.channels[0].length));
+    const length = Math.min(picked.length, wav.length);
+    const channels = Array.from({ length: wav.numberOfChannels }, (_, c) => wav.getChannelData(c));
+    const mono = new Float32Array(length);
+    for (let i = 0; i < length; i++) {
+        let sum = channels[0][i];
+        for (let c = 1; c < channels.length; c++) sum = Math.fround(sum + channels[c][i]);
+        mono[i] = sum / channels.length;
+    }
     const worker = new Worker(document.querySelector('script[type=module]').src, { type: 'module' });
     worker.onmessage = (event) => {
-        if (event.data.ready) return worker.postMessage({ id: 1, name: 'groove', args: { audio: { sampleRate: rate, channels }, bpm: picked.bpm } });
+        if (event.data.ready) return worker.postMessage({ id: 1, name: 'onsets', args: { audio: { sampleRate: rate, mono } } });
         worker.terminate();
         window.onsetCheck = { picked: picked.onsets, original: event.data.result?.onsets.map((o) => o.time) ?? event.data.error, frame: 256 / rate };
     };
@@ -255,7 +262,7 @@ picked, original = check.get("picked"), check.get("original")
 if not isinstance(picked, list) or not isinstance(original, list):
     sys.exit(f"no onsets to compare: {check}")
 if len(picked) != len(original) or not picked:
-    sys.exit(f"{len(picked)} onsets in the picked loop's first bar, {len(original)} in its WAV original's")
+    sys.exit(f"{len(picked)} onsets in the picked loop, {len(original)} in its WAV original")
 apart = max(abs(a - b) for a, b in zip(picked, original))
 print(f"figure: picked MP3 against its WAV original: {len(picked)} onsets, at most {apart * 1000:.1f} ms apart "
       f"(two analysis frames: {2 * check['frame'] * 1000:.1f} ms)")
