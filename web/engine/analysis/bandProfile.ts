@@ -48,19 +48,36 @@ function bandAmplitude(power: Float32Array, { first, last }: BinRange): number {
   return Math.sqrt(sum);
 }
 
+/** Samples from..from + samples.length of a mono mix of the given length. */
+export interface MixSpan {
+  samples: Float32Array;
+  from: number;
+  length: number;
+}
+
+/** Where the spectrum frame of a hit at sample s starts, in a mix of the given length. */
+export function spectrumStart(s: number, sr: number, length: number): number {
+  const p = s + roundHalfUp(0.002 * sr);
+  return p + spectrumSize > length ? Math.max(0, length - spectrumSize) : p;
+}
+
 /**
  * What a hit at sample s sounds like: the amplitude in four bands of the
  * spectrum taken 2 ms after it. Near the end of the buffer the frame moves
  * back so that it ends with the buffer; missing samples count as 0.
  */
 export function bandProfile(mono: Float32Array, sr: number, s: number): BandProfile {
-  const length = mono.length;
-  let p = s + roundHalfUp(0.002 * sr);
-  if (p + spectrumSize > length) p = Math.max(0, length - spectrumSize);
+  return bandProfileIn({ samples: mono, from: 0, length: mono.length }, sr, s);
+}
+
+/** bandProfile from a span of the mix that holds the hit's spectrum frame. */
+export function bandProfileIn(span: MixSpan, sr: number, s: number): BandProfile {
+  const p = spectrumStart(s, sr, span.length);
   const window = hannWindow();
   const frame = new Float32Array(spectrumSize);
-  const end = Math.min(spectrumSize, length - p);
-  for (let i = 0; i < end; i++) frame[i] = mono[p + i] * window[i];
+  const end = Math.min(spectrumSize, span.length - p);
+  const at = p - span.from;
+  for (let i = 0; i < end; i++) frame[i] = span.samples[at + i] * window[i];
   const power = powerSpectrum(frame);
   return {
     sub: bandAmplitude(power, bandBins('sub', sr)),

@@ -1,7 +1,7 @@
 import { plainAudio } from './plainAudio';
 import { mixToMono } from './mono';
 import { noise } from '../../test/fixtures/analysis/synth';
-import { biquad, onePoleLowpass, signalLevels, type BiquadKind } from './filters';
+import { biquad, continueLevels, onePoleLowpass, signalLevels, startLevels, type BiquadKind } from './filters';
 import { frameCount, frameRms } from './frames';
 
 const f32 = Math.fround;
@@ -145,5 +145,29 @@ describe('signalLevels', () => {
       const expected = Float32Array.from({ length: n }, (_, j) => frameRms(signal, j));
       expect(levels[name as keyof typeof levels], name).toEqual(expected);
     }
+  });
+});
+
+describe('continueLevels', () => {
+  it.each([
+    [48000 + 77, 256],
+    [48000 + 77, 4096],
+    [40960, 4096],
+    [1300, 768],
+    [300, 256],
+  ])('gives the levels of signalLevels to the bit from a mix of %d samples read in parts of %d', (length, partLength) => {
+    const sr = 44100;
+    const rnd = noise(length + 7);
+    const mono = Float32Array.from({ length }, (_, i) => rnd() * Math.exp(-(i % 3000) / 500));
+    let pass = startLevels(length, sr);
+    for (let at = 0; at < length; at += partLength) pass = continueLevels(pass, mono.slice(at, Math.min(length, at + partLength)));
+    expect(pass.levels).toEqual(signalLevels(mono, sr, frameCount(length)));
+  });
+
+  it.each([
+    ['a part that is not whole hops and ends before the mix does', 1000, 300],
+    ['a part that runs past the end of the mix', 1000, 1024],
+  ])('refuses %s', (_, length, partLength) => {
+    expect(() => continueLevels(startLevels(length, 48000), new Float32Array(partLength))).toThrow(RangeError);
   });
 });

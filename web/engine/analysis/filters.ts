@@ -2,7 +2,7 @@
 // feedback stay in double precision; only each stored output sample is rounded
 // to 32 bits, so results are the same in every engine that follows IEEE
 // arithmetic.
-import { frameSize, hopSize } from './frames';
+import { frameCount, frameSize, hopSize } from './frames';
 
 export type BiquadKind = 'lp' | 'hp';
 
@@ -84,6 +84,77 @@ export interface SignalLevels {
   hat: Float32Array;
 }
 
+/** What one filter pass carries from a part of the mix to the next: the filters' past values and the last hop's sums. */
+export interface FilterMemory {
+  lo: number;
+  lo4k: number;
+  x1: number;
+  x2: number;
+  k1y1: number;
+  k1y2: number;
+  k2x1: number;
+  k2x2: number;
+  k2y1: number;
+  k2y2: number;
+  h1y1: number;
+  h1y2: number;
+  h2x1: number;
+  h2x2: number;
+  h2y1: number;
+  h2y2: number;
+  lowClose: number;
+  middleClose: number;
+  highClose: number;
+  kickClose: number;
+  hatClose: number;
+}
+
+/** signalLevels of a mix read a part at a time: the levels of the frames closed so far and where to go on. */
+export interface LevelsPass {
+  sampleRate: number;
+  /** Samples of the whole mix. */
+  length: number;
+  /** The next hop to read: the next part starts at its first sample. */
+  hop: number;
+  memory: FilterMemory;
+  levels: SignalLevels;
+}
+
+/** A pass over a mix of the given length with n frames, nothing read yet. */
+export function startLevels(length: number, sr: number, n: number = frameCount(length)): LevelsPass {
+  const memory: FilterMemory = {
+    lo: 0,
+    lo4k: 0,
+    x1: 0,
+    x2: 0,
+    k1y1: 0,
+    k1y2: 0,
+    k2x1: 0,
+    k2x2: 0,
+    k2y1: 0,
+    k2y2: 0,
+    h1y1: 0,
+    h1y2: 0,
+    h2x1: 0,
+    h2x2: 0,
+    h2y1: 0,
+    h2y2: 0,
+    lowClose: 0,
+    middleClose: 0,
+    highClose: 0,
+    kickClose: 0,
+    hatClose: 0,
+  };
+  const levels: SignalLevels = {
+    low: new Float32Array(n),
+    middle: new Float32Array(n),
+    high: new Float32Array(n),
+    kick: new Float32Array(n),
+    hat: new Float32Array(n),
+  };
+  return { sampleRate: sr, length, hop: 0, memory, levels };
+}
+
 /**
  * The frameRms levels of the three bands of the mono mix and of the two
  * detector signals, all from one pass over the mix. Each filter gives the same
@@ -92,54 +163,43 @@ export interface SignalLevels {
  * once lets the filters' work overlap and keeps no filtered signal in memory.
  */
 export function signalLevels(mono: Float32Array, sr: number, n: number): SignalLevels {
+  return continueLevels(startLevels(mono.length, sr, n), mono).levels;
+}
+
+/**
+ * The pass carried on over the next part of the mix: its samples from the
+ * pass's hop on, whole hops unless the part runs to the end of the mix. The
+ * levels of the frames that close in it are written into pass.levels, so a
+ * mix read in parts gets the levels of signalLevels to the bit.
+ */
+export function continueLevels(pass: LevelsPass, part: Float32Array): LevelsPass {
+  const { length, levels } = pass;
+  const start = hopSize * pass.hop;
+  const end = start + part.length;
+  if (end > length || (end < length && part.length % hopSize !== 0)) {
+    throw new RangeError(`a part of ${part.length} samples from ${start} does not continue a mix of ${length}`);
+  }
   const f32 = Math.fround;
-  const length = mono.length;
-  const lowCoefficient = onePoleCoefficient(sr, 150);
-  const midCoefficient = onePoleCoefficient(sr, 4000);
-  const lp = biquadCoefficients('lp', 120, sr);
-  const hp = biquadCoefficients('hp', 6000, sr);
-  const levels: SignalLevels = {
-    low: new Float32Array(n),
-    middle: new Float32Array(n),
-    high: new Float32Array(n),
-    kick: new Float32Array(n),
-    hat: new Float32Array(n),
-  };
-
-  let lo = 0;
-  let lo4k = 0;
-  // Inputs and outputs of the four biquad sections: x → k1 → k2 and x → h1 → h2.
-  let x1 = 0;
-  let x2 = 0;
-  let k1y1 = 0;
-  let k1y2 = 0;
-  let k2x1 = 0;
-  let k2x2 = 0;
-  let k2y1 = 0;
-  let k2y2 = 0;
-  let h1y1 = 0;
-  let h1y2 = 0;
-  let h2x1 = 0;
-  let h2x2 = 0;
-  let h2y1 = 0;
-  let h2y2 = 0;
+  const n = levels.low.length;
+  const lowCoefficient = onePoleCoefficient(pass.sampleRate, 150);
+  const midCoefficient = onePoleCoefficient(pass.sampleRate, 4000);
+  const lp = biquadCoefficients('lp', 120, pass.sampleRate);
+  const hp = biquadCoefficients('hp', 6000, pass.sampleRate);
+  let { lo, lo4k, x1, x2, k1y1, k1y2, k2x1, k2x2, k2y1, k2y2, h1y1, h1y2, h2x1, h2x2, h2y1, h2y2 } = pass.memory;
   // Sums of squares of the frame opened in this hop and of the one closing in it.
+  let { lowClose, middleClose, highClose, kickClose, hatClose } = pass.memory;
   let lowOpen = 0;
-  let lowClose = 0;
   let middleOpen = 0;
-  let middleClose = 0;
   let highOpen = 0;
-  let highClose = 0;
   let kickOpen = 0;
-  let kickClose = 0;
   let hatOpen = 0;
-  let hatClose = 0;
 
-  for (let hop = 0; hop <= n; hop++) {
-    const from = hopSize * hop;
-    const to = Math.min(length, from + hopSize);
+  let hop = pass.hop;
+  for (; hop <= n && Math.min(length, hopSize * hop + hopSize) <= end; hop++) {
+    const from = hopSize * hop - start;
+    const to = Math.min(length, hopSize * hop + hopSize) - start;
     for (let i = from; i < to; i++) {
-      const x0 = mono[i];
+      const x0 = part[i];
       lo = onePoleStep(lo, lowCoefficient, x0);
       lo4k = onePoleStep(lo4k, midCoefficient, x0);
       const low = f32(lo);
@@ -200,5 +260,28 @@ export function signalLevels(mono: Float32Array, sr: number, n: number): SignalL
     kickOpen = 0;
     hatOpen = 0;
   }
-  return levels;
+  const memory: FilterMemory = {
+    lo,
+    lo4k,
+    x1,
+    x2,
+    k1y1,
+    k1y2,
+    k2x1,
+    k2x2,
+    k2y1,
+    k2y2,
+    h1y1,
+    h1y2,
+    h2x1,
+    h2x2,
+    h2y1,
+    h2y2,
+    lowClose,
+    middleClose,
+    highClose,
+    kickClose,
+    hatClose,
+  };
+  return { ...pass, hop, memory };
 }

@@ -1,8 +1,8 @@
 import { roundHalfUp } from '../round';
 import type { AudioData, OnsetOrigin, OnsetResult } from '../types';
-import { bandProfile } from './bandProfile';
+import { bandProfileIn, spectrumSize, spectrumStart, type MixSpan } from './bandProfile';
 import { classifyCandidates, type Candidate, type VoiceGains } from './classify';
-import { signalLevels } from './filters';
+import { signalLevels, type SignalLevels } from './filters';
 import { frameCount, hopSize } from './frames';
 import { mixToMono } from './mono';
 import { pickPeaks, pickRule, type PickRule } from './peaks';
@@ -41,12 +41,31 @@ function resolveGains(gains: Partial<VoiceGains> | undefined): VoiceGains {
   return out;
 }
 
-function makeCandidate(mono: Float32Array, sr: number, j: number, origin: OnsetOrigin): Candidate {
-  const s = hopSize * j;
-  const end = Math.min(mono.length, s + ampWindow(sr));
+/** A frame that a detector picked, and which detector it was. */
+export interface OnsetPick {
+  frame: number;
+  origin: OnsetOrigin;
+}
+
+/** Every detector's picks, in the order their candidates are made, and the main flux. */
+export interface OnsetPicks {
+  picks: OnsetPick[];
+  flux: Float64Array;
+}
+
+/** The samples of a mix from..to that a pick's candidate reads: its amplitude window and its spectrum frame. */
+export function pickSpan(frame: number, sr: number, length: number): { from: number; to: number } {
+  const s = hopSize * frame;
+  const p = spectrumStart(s, sr, length);
+  return { from: Math.min(s, p), to: Math.min(length, Math.max(s + ampWindow(sr), p + spectrumSize)) };
+}
+
+function makeCandidate(span: MixSpan, sr: number, { frame, origin }: OnsetPick): Candidate {
+  const s = hopSize * frame;
+  const end = Math.min(span.length, s + ampWindow(sr)) - span.from;
   let amp = 0;
-  for (let i = s; i < end; i++) amp = Math.max(amp, Math.abs(mono[i]));
-  return { time: frameTime(j, sr), amp, origin, bands: bandProfile(mono, sr, s) };
+  for (let i = s - span.from; i < end; i++) amp = Math.max(amp, Math.abs(span.samples[i]));
+  return { time: frameTime(frame, sr), amp, origin, bands: bandProfileIn(span, sr, s) };
 }
 
 /** Weighted sum of the rises of three band levels, normalised to a peak of 1. */
@@ -114,24 +133,35 @@ export function detectOnsets(buffer: AudioData, options: OnsetOptions = {}): Ons
 
 /** detectOnsets of a buffer from its mono mix (mixToMono), which a long loop crosses to a worker as. */
 export function detectOnsetsInMono(mono: Float32Array, sr: number, options: OnsetOptions = {}): OnsetResult {
+  const levels = signalLevels(mono, sr, frameCount(mono.length));
+  const found = onsetPicks(levels, sr, options);
+  const spanOf = (pick: OnsetPick): MixSpan => {
+    const { from, to } = pickSpan(pick.frame, sr, mono.length);
+    return { samples: mono.subarray(from, to), from, length: mono.length };
+  };
+  return onsetsAtPicks(found, found.picks.map(spanOf), sr, options);
+}
+
+/** The frames that the detectors pick from the levels of a mix (signalLevels), with the main flux. */
+export function onsetPicks(levels: SignalLevels, sr: number, options: OnsetOptions = {}): OnsetPicks {
   const { sensitivity = defaultSensitivity } = options;
   const rule: PickRule = pickRule(sr, Number.isNaN(sensitivity) ? defaultSensitivity : sensitivity);
-  const n = frameCount(mono.length);
-
-  const levels = signalLevels(mono, sr, n);
   const flux = mainFlux(levels.low, levels.middle, levels.high);
 
-  const candidates = pickPeaks(flux, rule).map((j) => makeCandidate(mono, sr, j, 'wide'));
-  const collected = candidates.map((c) => c.time);
+  const picks: OnsetPick[] = pickPeaks(flux, rule).map((frame) => ({ frame, origin: 'wide' }));
+  const collected = picks.map((pick) => frameTime(pick.frame, sr));
   for (const origin of ['kick', 'hat'] as const) {
     const e = detectorFlux(levels[origin]);
     if (!e) continue;
-    for (const j of acceptExtraPicks(pickPeaks(e, rule), collected, sr)) {
-      candidates.push(makeCandidate(mono, sr, j, origin));
-    }
+    for (const frame of acceptExtraPicks(pickPeaks(e, rule), collected, sr)) picks.push({ frame, origin });
   }
-  candidates.sort((a, b) => a.time - b.time);
+  return { picks, flux };
+}
 
+/** The hits from the picks and, for each pick, a span of the mix that holds its pickSpan. */
+export function onsetsAtPicks({ picks, flux }: OnsetPicks, spans: readonly MixSpan[], sr: number, options: OnsetOptions = {}): OnsetResult {
+  const candidates = picks.map((pick, i) => makeCandidate(spans[i], sr, pick));
+  candidates.sort((a, b) => a.time - b.time);
   const onsets = classifyCandidates(candidates, resolveGains(options.gains), options.layered ?? true);
   return { onsets, flux, fluxHopSec: hopSize / sr };
 }

@@ -2,11 +2,13 @@
 // buffers stay playable, and each copy is handed over, not copied again.
 import type { AudioData } from '../../engine/types';
 import { mixFramesToMono } from '../../engine/analysis/mono';
+import type { OnsetPick } from '../../engine/analysis/onsets';
+import { windowsLength, windowSpans } from '../../engine/analysis/pickWindows';
 import { yieldToPage } from '../../engine/yieldToPage';
 import type { MonoAudio } from './engineJobs';
 
 /** Samples copied in one go: a few milliseconds, so a long loop's copy is no long task. */
-const chunkFrames = 1 << 20;
+export const chunkFrames = 1 << 20;
 
 export interface Crossing<T> {
   value: T;
@@ -21,4 +23,27 @@ export async function monoCopy(audio: AudioData): Promise<Crossing<MonoAudio>> {
     mixFramesToMono(audio, mono, at, Math.min(audio.length, at + chunkFrames));
   }
   return { value: { sampleRate: audio.sampleRate, mono }, transfer: [mono.buffer as ArrayBuffer] };
+}
+
+/** The mono mix of frames from..to: one part of a long loop, made in one go, so at most a chunk long. */
+export function monoPart(audio: AudioData, from: number, to: number): Float32Array {
+  const part = new Float32Array(to - from);
+  mixFramesToMono(audio, part, from, to, 0);
+  return part;
+}
+
+/** The mono mix at the picks' windows (pickWindows), with the page's turn after each chunk's worth. */
+export async function monoWindows(audio: AudioData, picks: readonly OnsetPick[]): Promise<Float32Array> {
+  const { sampleRate, length } = audio;
+  const windows = new Float32Array(windowsLength(picks, sampleRate, length));
+  let since = 0;
+  for (const { samples, from } of windowSpans(windows, picks, sampleRate, length)) {
+    if (since >= chunkFrames) {
+      since = 0;
+      await yieldToPage();
+    }
+    mixFramesToMono(audio, samples, from, from + samples.length, 0);
+    since += samples.length;
+  }
+  return windows;
 }

@@ -10,6 +10,7 @@ import type { BuiltFill } from '../fills/types';
 import { waveSummary } from '../wave/waveSummary';
 import { monoCopy } from './crossing';
 import type { EngineWorkers } from './engineWorkers';
+import { partFrames, streamedOnsets } from './streamedOnsets';
 
 export const fillCardBins = 64;
 
@@ -36,14 +37,18 @@ export const pageCalls: EngineCalls = {
  * context, which exists only there, and its phrase and card drawing take less
  * time than copying the bar or the render across to a worker would. A loop's
  * tempo and its first bar's groove both come from its onsets, found once per
- * buffer from one crossing of its mono mix.
+ * buffer from one crossing of its mono mix; a loop longer than a part crosses
+ * in parts (streamedOnsets), so that its whole mono mix is never made.
  */
 export function workerCalls(workers: EngineWorkers): EngineCalls {
   const found = new WeakMap<AudioBuffer, Promise<OnsetResult>>();
   const onsetsOf = (audio: AudioBuffer) => {
     let onsets = found.get(audio);
     if (!onsets) {
-      onsets = monoCopy(audio).then((mono) => workers.analysis('onsets', { audio: mono.value }, mono.transfer));
+      onsets =
+        audio.length > partFrames
+          ? streamedOnsets(workers, audio)
+          : monoCopy(audio).then((mono) => workers.analysis('onsets', { audio: mono.value }, mono.transfer));
       found.set(audio, onsets);
       onsets.catch(() => found.delete(audio));
     }

@@ -11,7 +11,7 @@ export interface JobRequest {
 export type WorkerReply = { ready: true } | { id: number; result: unknown } | { id: number; error: string };
 
 /** The transferable buffers of a job's result, so answers cross without a copy. */
-function buffersOf(value: unknown, found: Set<ArrayBuffer> = new Set()): Set<ArrayBuffer> {
+export function buffersOf(value: unknown, found: Set<ArrayBuffer> = new Set()): Set<ArrayBuffer> {
   if (ArrayBuffer.isView(value)) {
     if (value.buffer instanceof ArrayBuffer) found.add(value.buffer);
   } else if (value !== null && typeof value === 'object') {

@@ -1,0 +1,31 @@
+// A long loop's onsets without its whole mono mix ever made: the mix crosses
+// to the workers a part at a time for the filter pass, each part made while
+// the one before is filtered, then only the samples that the picked frames'
+// candidates read. The results are those of the onsets job, to the bit.
+import { startLevels } from '../../engine/analysis/filters';
+import { hopSize } from '../../engine/analysis/frames';
+import type { AudioData, OnsetResult } from '../../engine/types';
+import { chunkFrames, monoPart, monoWindows } from './crossing';
+import type { EngineWorkers } from './engineWorkers';
+import { buffersOf } from './workerProtocol';
+
+/** Frames of one part: whole hops, a chunk's copy. */
+export const partFrames = chunkFrames;
+
+export async function streamedOnsets(workers: EngineWorkers, audio: AudioData, framesPerPart: number = partFrames): Promise<OnsetResult> {
+  if (framesPerPart <= 0 || framesPerPart % hopSize !== 0) throw new RangeError(`parts of ${framesPerPart} frames are not whole hops`);
+  const { length, sampleRate } = audio;
+  let pass = startLevels(length, sampleRate);
+  let part = monoPart(audio, 0, Math.min(length, framesPerPart));
+  for (let at = 0; at < length; at += framesPerPart) {
+    const args = { pass, part };
+    const filtered = workers.analysis('levels', args, [...buffersOf(args)]);
+    const next = at + framesPerPart;
+    if (next < length) part = monoPart(audio, next, Math.min(length, next + framesPerPart));
+    pass = await filtered;
+  }
+  const found = await workers.analysis('picks', { pass }, [...buffersOf(pass)]);
+  const windows = await monoWindows(audio, found.picks);
+  const args = { found, windows, sampleRate, length };
+  return workers.analysis('pickedOnsets', args, [...buffersOf(args)]);
+}
