@@ -139,7 +139,7 @@ export function detectOnsetsInMono(mono: Float32Array, sr: number, options: Onse
     const { from, to } = pickSpan(pick.frame, sr, mono.length);
     return { samples: mono.subarray(from, to), from, length: mono.length };
   };
-  return onsetsAtPicks(found, found.picks.map(spanOf), sr, options);
+  return onsetsOfCandidates(pickCandidates(found.picks, found.picks.map(spanOf), sr), found.flux, sr, options);
 }
 
 /** The frames that the detectors pick from the levels of a mix (signalLevels), with the main flux. */
@@ -158,10 +158,14 @@ export function onsetPicks(levels: SignalLevels, sr: number, options: OnsetOptio
   return { picks, flux };
 }
 
-/** The hits from the picks and, for each pick, a span of the mix that holds its pickSpan. */
-export function onsetsAtPicks({ picks, flux }: OnsetPicks, spans: readonly MixSpan[], sr: number, options: OnsetOptions = {}): OnsetResult {
-  const candidates = picks.map((pick, i) => makeCandidate(spans[i], sr, pick));
-  candidates.sort((a, b) => a.time - b.time);
-  const onsets = classifyCandidates(candidates, resolveGains(options.gains), options.layered ?? true);
+/** The candidates of picks, each from a span of the mix that holds its pickSpan. */
+export function pickCandidates(picks: readonly OnsetPick[], spans: readonly MixSpan[], sr: number): Candidate[] {
+  return picks.map((pick, i) => makeCandidate(spans[i], sr, pick));
+}
+
+/** The hits from every pick's candidate, in pick order, and the main flux. */
+export function onsetsOfCandidates(candidates: readonly Candidate[], flux: Float64Array, sr: number, options: OnsetOptions = {}): OnsetResult {
+  const sorted = [...candidates].sort((a, b) => a.time - b.time);
+  const onsets = classifyCandidates(sorted, resolveGains(options.gains), options.layered ?? true);
   return { onsets, flux, fluxHopSec: hopSize / sr };
 }

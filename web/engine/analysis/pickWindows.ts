@@ -14,6 +14,25 @@ export function windowsLength(picks: readonly OnsetPick[], sr: number, length: n
   return total;
 }
 
+/** The picks in runs of consecutive ones whose windows hold at most maxSamples together, or one pick. */
+export function windowBatches(picks: readonly OnsetPick[], sr: number, length: number, maxSamples: number): OnsetPick[][] {
+  const batches: OnsetPick[][] = [];
+  let batch: OnsetPick[] = [];
+  let held = 0;
+  for (const pick of picks) {
+    const { from, to } = pickSpan(pick.frame, sr, length);
+    if (batch.length > 0 && held + to - from > maxSamples) {
+      batches.push(batch);
+      batch = [];
+      held = 0;
+    }
+    batch.push(pick);
+    held += to - from;
+  }
+  if (batch.length > 0) batches.push(batch);
+  return batches;
+}
+
 /** Each pick's span of the mix as a view of windows, in pick order; windows must hold them all and no more. */
 export function windowSpans(windows: Float32Array, picks: readonly OnsetPick[], sr: number, length: number): MixSpan[] {
   let at = 0;

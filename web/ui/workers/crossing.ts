@@ -25,25 +25,18 @@ export async function monoCopy(audio: AudioData): Promise<Crossing<MonoAudio>> {
   return { value: { sampleRate: audio.sampleRate, mono }, transfer: [mono.buffer as ArrayBuffer] };
 }
 
-/** The mono mix of frames from..to: one part of a long loop, made in one go, so at most a chunk long. */
-export function monoPart(audio: AudioData, from: number, to: number): Float32Array {
-  const part = new Float32Array(to - from);
+/** The mono mix of frames from..to, one part of a long loop at most a chunk long, made into reused's buffer where given. */
+export function monoPart(audio: AudioData, from: number, to: number, reused?: Float32Array): Float32Array {
+  const part = reused ? new Float32Array(reused.buffer, 0, to - from) : new Float32Array(to - from);
   mixFramesToMono(audio, part, from, to, 0);
   return part;
 }
 
-/** The mono mix at the picks' windows (pickWindows), with the page's turn after each chunk's worth. */
-export async function monoWindows(audio: AudioData, picks: readonly OnsetPick[]): Promise<Float32Array> {
+/** The mono mix at the picks' windows (pickWindows): a batch at most a chunk long, made in one go. */
+export function monoWindows(audio: AudioData, picks: readonly OnsetPick[]): Float32Array {
   const { sampleRate, length } = audio;
   const windows = new Float32Array(windowsLength(picks, sampleRate, length));
-  let since = 0;
-  for (const { samples, from } of windowSpans(windows, picks, sampleRate, length)) {
-    if (since >= chunkFrames) {
-      since = 0;
-      await yieldToPage();
-    }
+  for (const { samples, from } of windowSpans(windows, picks, sampleRate, length))
     mixFramesToMono(audio, samples, from, from + samples.length, 0);
-    since += samples.length;
-  }
   return windows;
 }

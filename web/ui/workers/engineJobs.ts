@@ -2,7 +2,15 @@
 // cloneable data (a mono mix, analysis records), so the same table answers
 // in a worker or in the page.
 import { continueLevels, type LevelsPass } from '../../engine/analysis/filters';
-import { detectOnsetsInMono, onsetPicks, onsetsAtPicks, type OnsetPicks } from '../../engine/analysis/onsets';
+import type { Candidate } from '../../engine/analysis/classify';
+import {
+  detectOnsetsInMono,
+  onsetPicks,
+  onsetsOfCandidates,
+  pickCandidates,
+  type OnsetPick,
+  type OnsetPicks,
+} from '../../engine/analysis/onsets';
 import { windowSpans } from '../../engine/analysis/pickWindows';
 import type { OnsetResult } from '../../engine/types';
 import { findCaptureLoop, type CaptureFind } from '../shell/captureLoop';
@@ -19,15 +27,20 @@ export const engineJobs = {
     const { mono, sampleRate } = args.audio;
     return findCaptureLoop(detectOnsetsInMono(mono, sampleRate), mono.length / sampleRate, sampleRate, args.hostBpm);
   },
-  // A long loop's onsets in three steps, so that its whole mono mix is never made: the filter pass
-  // over one part of the mix after another, the picks from its levels, then the hits from the
-  // mix's samples at the picks.
-  levels: (args: { pass: LevelsPass; part: Float32Array }): LevelsPass => continueLevels(args.pass, args.part),
+  // A long loop's onsets in steps, so that its whole mono mix is never made: the filter pass over
+  // one part of the mix after another (each part handed back to be filled again), the picks from
+  // its levels, the candidates from the mix's samples at a batch of picks, then the hits.
+  levels: (args: { pass: LevelsPass; part: Float32Array }): { pass: LevelsPass; part: Float32Array } => ({
+    pass: continueLevels(args.pass, args.part),
+    part: args.part,
+  }),
   picks: (args: { pass: LevelsPass }): OnsetPicks => onsetPicks(args.pass.levels, args.pass.sampleRate),
-  pickedOnsets: (args: { found: OnsetPicks; windows: Float32Array; sampleRate: number; length: number }): OnsetResult => {
-    const { found, windows, sampleRate, length } = args;
-    return onsetsAtPicks(found, windowSpans(windows, found.picks, sampleRate, length), sampleRate);
+  candidates: (args: { picks: OnsetPick[]; windows: Float32Array; sampleRate: number; length: number }): Candidate[] => {
+    const { picks, windows, sampleRate, length } = args;
+    return pickCandidates(picks, windowSpans(windows, picks, sampleRate, length), sampleRate);
   },
+  classify: (args: { candidates: Candidate[]; flux: Float64Array; sampleRate: number }): OnsetResult =>
+    onsetsOfCandidates(args.candidates, args.flux, args.sampleRate),
 };
 
 export type EngineJobs = typeof engineJobs;

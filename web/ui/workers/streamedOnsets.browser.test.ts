@@ -94,7 +94,7 @@ describe('a long loop crossing to the workers in parts', () => {
     expect(result.same).toBe(true);
     expect(result.sameFlux).toBe(true);
     expect(result.hop[0]).toBe(result.hop[1]);
-    // The whole mix never crossed: one filter job per part, then the picks and the hits at them, once per loop.
-    expect(result.jobs).toEqual({ levels: result.parts, picks: 1, pickedOnsets: 1 });
+    // The whole mix never crossed: one filter job per part, then the picks, the candidates of its one batch and the hits.
+    expect(result.jobs).toEqual({ levels: result.parts, picks: 1, candidates: 1, classify: 1 });
   });
 });

@@ -1,9 +1,12 @@
 // A long loop's onsets without its whole mono mix ever made: the mix crosses
 // to the workers a part at a time for the filter pass, each part made while
-// the one before is filtered, then only the samples that the picked frames'
-// candidates read. The results are those of the onsets job, to the bit.
+// the one before is filtered, into the buffer of the one before that; then
+// only the samples that the picked frames' candidates read, a batch at a
+// time. The results are those of the onsets job, to the bit.
+import type { Candidate } from '../../engine/analysis/classify';
 import { startLevels } from '../../engine/analysis/filters';
 import { hopSize } from '../../engine/analysis/frames';
+import { windowBatches } from '../../engine/analysis/pickWindows';
 import type { AudioData, OnsetResult } from '../../engine/types';
 import { chunkFrames, monoPart, monoWindows } from './crossing';
 import type { EngineWorkers } from './engineWorkers';
@@ -17,15 +20,19 @@ export async function streamedOnsets(workers: EngineWorkers, audio: AudioData, f
   const { length, sampleRate } = audio;
   let pass = startLevels(length, sampleRate);
   let part = monoPart(audio, 0, Math.min(length, framesPerPart));
+  let spent: Float32Array | undefined;
   for (let at = 0; at < length; at += framesPerPart) {
     const args = { pass, part };
     const filtered = workers.analysis('levels', args, [...buffersOf(args)]);
     const next = at + framesPerPart;
-    if (next < length) part = monoPart(audio, next, Math.min(length, next + framesPerPart));
-    pass = await filtered;
+    if (next < length) part = monoPart(audio, next, Math.min(length, next + framesPerPart), spent);
+    ({ pass, part: spent } = await filtered);
   }
-  const found = await workers.analysis('picks', { pass }, [...buffersOf(pass)]);
-  const windows = await monoWindows(audio, found.picks);
-  const args = { found, windows, sampleRate, length };
-  return workers.analysis('pickedOnsets', args, [...buffersOf(args)]);
+  const { picks, flux } = await workers.analysis('picks', { pass }, [...buffersOf(pass)]);
+  const candidates: Candidate[] = [];
+  for (const batch of windowBatches(picks, sampleRate, length, chunkFrames)) {
+    const windows = monoWindows(audio, batch);
+    candidates.push(...(await workers.analysis('candidates', { picks: batch, windows, sampleRate, length }, [windows.buffer])));
+  }
+  return workers.analysis('classify', { candidates, flux, sampleRate }, [flux.buffer]);
 }
