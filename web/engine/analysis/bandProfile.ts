@@ -70,15 +70,19 @@ export function bandProfile(mono: Float32Array, sr: number, s: number): BandProf
   return bandProfileIn({ samples: mono, from: 0, length: mono.length }, sr, s);
 }
 
+// The frame and its spectrum, used again for every hit: a long loop has thousands.
+const frame = new Float32Array(spectrumSize);
+const power = new Float32Array(spectrumSize / 2);
+
 /** bandProfile from a span of the mix that holds the hit's spectrum frame. */
 export function bandProfileIn(span: MixSpan, sr: number, s: number): BandProfile {
   const p = spectrumStart(s, sr, span.length);
   const window = hannWindow();
-  const frame = new Float32Array(spectrumSize);
-  const end = Math.min(spectrumSize, span.length - p);
+  const end = Math.max(0, Math.min(spectrumSize, span.length - p));
   const at = p - span.from;
   for (let i = 0; i < end; i++) frame[i] = span.samples[at + i] * window[i];
-  const power = powerSpectrum(frame);
+  frame.fill(0, end);
+  powerSpectrum(frame, power);
   return {
     sub: bandAmplitude(power, bandBins('sub', sr)),
     body: bandAmplitude(power, bandBins('body', sr)),

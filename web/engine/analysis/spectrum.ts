@@ -4,6 +4,9 @@ interface FftTables {
   /** cos and −sin of 2πk/N for k = 0 .. N/2 − 1. */
   cos: Float64Array;
   sin: Float64Array;
+  /** The transform's working arrays, used again by every call: a long loop's thousands of spectra leave no garbage. */
+  re: Float64Array;
+  im: Float64Array;
 }
 
 const tables = new Map<number, FftTables>();
@@ -25,7 +28,7 @@ function fftTables(size: number): FftTables {
     cos[k] = Math.cos((2 * Math.PI * k) / size);
     sin[k] = -Math.sin((2 * Math.PI * k) / size);
   }
-  t = { reverse, cos, sin };
+  t = { reverse, cos, sin, re: new Float64Array(half), im: new Float64Array(half) };
   tables.set(size, t);
   return t;
 }
@@ -34,17 +37,16 @@ function fftTables(size: number): FftTables {
  * Power Re² + Im² of bins 0 .. N/2 − 1 of the DFT of a real frame whose length
  * N is a power of two. The frame's even and odd samples form one complex
  * sequence of N/2 points, transformed by an in-place radix-2 FFT and then
- * split into the spectrum of the real frame.
+ * split into the spectrum of the real frame. Written into `into` where given.
  */
-export function powerSpectrum(frame: ArrayLike<number>): Float32Array {
+export function powerSpectrum(frame: ArrayLike<number>, into?: Float32Array): Float32Array {
   const size = frame.length;
   if (size < 4 || (size & (size - 1)) !== 0) {
     throw new RangeError(`spectrum frame length ${size} is not a power of two of at least 4`);
   }
   const half = size / 2;
-  const { reverse, cos, sin } = fftTables(size);
-  const re = new Float64Array(half);
-  const im = new Float64Array(half);
+  const { reverse, cos, sin, re, im } = fftTables(size);
+  const power = into ?? new Float32Array(half);
   for (let i = 0; i < half; i++) {
     re[reverse[i]] = frame[2 * i];
     im[reverse[i]] = frame[2 * i + 1];
@@ -67,7 +69,6 @@ export function powerSpectrum(frame: ArrayLike<number>): Float32Array {
       }
     }
   }
-  const power = new Float32Array(half);
   power[0] = (re[0] + im[0]) ** 2;
   for (let k = 1; k < half; k++) {
     // Even part E = (Z[k] + conj Z[N/2−k]) / 2, odd part O = (Z[k] − conj Z[N/2−k]) / 2i.

@@ -26,3 +26,64 @@ const headBytes = 1 << 16;
 export function sourceHead(source: AudioSource): Promise<Uint8Array> {
   return sourceRange(source, 0, Math.min(sourceLength(source), headBytes));
 }
+
+/** A source's bytes read in order, up to a step at a time. */
+export interface SourceReader {
+  /** The next bytes, at most a step of them; none at the end. Valid until the next read. */
+  read(): Promise<Uint8Array>;
+}
+
+/**
+ * Bytes from..to of the source, a step at a time. A file is read through its
+ * byte stream into one buffer, used again for every step, so that a long
+ * file's reads leave nothing for the collector; where the engine has no such
+ * stream, it is read a range at a time, the next read under way while one is
+ * used. Bytes are given as views.
+ */
+export function sourceReader(source: AudioSource, from: number, to: number, step: number): SourceReader {
+  if (source instanceof Blob) {
+    const stream = source.slice(from, to).stream();
+    try {
+      return streamReader(stream.getReader({ mode: 'byob' }), step);
+    } catch {
+      return rangeReader(source, from, to, step);
+    }
+  }
+  return rangeReader(source, from, to, step);
+}
+
+function streamReader(reader: ReadableStreamBYOBReader, step: number): SourceReader {
+  let buffer = new ArrayBuffer(step);
+  return {
+    async read() {
+      let got = 0;
+      while (got < step) {
+        // Each read hands the buffer over and gives it back holding what it read.
+        const { value, done } = await reader.read(new Uint8Array(buffer, got));
+        if (!value) break;
+        buffer = value.buffer as ArrayBuffer;
+        got += value.length;
+        if (done) break;
+      }
+      return new Uint8Array(buffer, 0, got);
+    },
+  };
+}
+
+function rangeReader(source: AudioSource, from: number, to: number, step: number): SourceReader {
+  let at = from;
+  const next = () => {
+    const end = Math.min(to, at + step);
+    const range = sourceRange(source, at, end);
+    at = end;
+    return range;
+  };
+  let pending = next();
+  return {
+    read() {
+      const current = pending;
+      pending = next();
+      return current;
+    },
+  };
+}

@@ -2,6 +2,21 @@ import { OfflineAudioContext as NodeOfflineAudioContext } from 'node-web-audio-a
 import { readWavFrames, wavLayout } from './readWav';
 import { readWavAtRate } from './readWavAtRate';
 
+/** A file whose engine has no byte stream to read it through, so that it is read a range at a time. */
+class RangeOnlyBlob extends Blob {
+  static ranges = 0;
+  slice(start?: number, end?: number): RangeOnlyBlob {
+    return new RangeOnlyBlob([super.slice(start, end)]);
+  }
+  stream(): ReadableStream<Uint8Array<ArrayBuffer>> {
+    return new ReadableStream();
+  }
+  arrayBuffer(): Promise<ArrayBuffer> {
+    RangeOnlyBlob.ranges++;
+    return super.arrayBuffer();
+  }
+}
+
 /** A WAV of the given coding whose samples are a fixed pseudo-random byte pattern. */
 function wavFile(tag: number, bits: number, channels: number, frames: number, rate: number): Uint8Array<ArrayBuffer> {
   const frameBytes = (channels * bits) / 8;
@@ -44,21 +59,25 @@ describe('readWavAtRate', () => {
     ['24-bit stereo', 1, 24, 2, 1_400_003],
     ['16-bit six-channel', 1, 16, 6, 1_200_001],
     ['float mono', 3, 32, 1, 300_007],
-  ])('reads a long %s file, from bytes or from a file, as one read of all of it would', async (_, tag, bits, channels, frames) => {
-    const file = wavFile(tag, bits, channels, frames, 44100);
-    const layout = wavLayout(file, file.length)!;
-    const whole = Array.from({ length: channels }, () => new Float32Array(frames));
-    readWavFrames(file.subarray(layout.dataOffset), layout, whole);
-    for (const source of [file, new Blob([file])]) {
-      const audio = (await readWavAtRate(source, 44100))!;
-      expect([audio.numberOfChannels, audio.length, audio.sampleRate]).toEqual([channels, frames, 44100]);
-      const differing = whole.map((samples, c) => {
-        const read = audio.getChannelData(c);
-        return samples.filter((v, i) => !Object.is(v, read[i])).length;
-      });
-      expect(differing).toEqual(whole.map(() => 0));
-    }
-  });
+  ])(
+    'reads a long %s file, from bytes or from a file, with or without its byte stream, as one read of all of it would',
+    async (_, tag, bits, channels, frames) => {
+      const file = wavFile(tag, bits, channels, frames, 44100);
+      const layout = wavLayout(file, file.length)!;
+      const whole = Array.from({ length: channels }, () => new Float32Array(frames));
+      readWavFrames(file.subarray(layout.dataOffset), layout, whole);
+      RangeOnlyBlob.ranges = 0;
+      for (const source of [file, new Blob([file]), new RangeOnlyBlob([file])]) {
+        const audio = (await readWavAtRate(source, 44100))!;
+        expect([audio.numberOfChannels, audio.length, audio.sampleRate]).toEqual([channels, frames, 44100]);
+        const differing = whole.map((samples, c) => {
+          const read = audio.getChannelData(c);
+          return samples.filter((v, i) => !Object.is(v, read[i])).length;
+        });
+        expect(differing).toEqual(whole.map(() => 0));
+      }
+    },
+  );
 
   it.each([
     ['a WAV at another rate, which the engine converts', wavFile(1, 16, 2, 100, 96000)],

@@ -1,37 +1,28 @@
 import { yieldToPage } from '../yieldToPage';
-import { sourceHead, sourceLength, sourceRange, type AudioSource } from './audioSource';
-import { readWavFrames, wavLayout, type WavLayout } from './readWav';
+import { sourceHead, sourceLength, sourceReader, type AudioSource } from './audioSource';
+import { readWavFrames, wavLayout } from './readWav';
 
 /** Bytes asked of the source at once: each read of a file is a round trip, so few and large. */
 const readBytes = 1 << 23;
 /** Frames converted in one go: a few milliseconds' work, so a long file makes no long task. */
 const sliceFrames = 1 << 18;
 
-/** Frames first..first+count of the file's samples, read when asked. */
-function framesAt(source: AudioSource, { dataOffset, frameBytes }: WavLayout, first: number, count: number): Promise<Uint8Array> {
-  const from = dataOffset + first * frameBytes;
-  return sourceRange(source, from, from + count * frameBytes);
-}
-
 /**
  * A WAV at its own rate read by our reader straight into the buffer the page
- * plays, a slice at a time with the page's turn between slices; the next
- * read is under way while one is converted, and no copy of the whole file is
- * ever held. Undefined for anything else, which the engine decodes and
- * converts.
+ * plays, a slice at a time with the page's turn between slices; no copy of
+ * the whole file is ever held (sourceReader). Undefined for anything else,
+ * which the engine decodes and converts.
  */
 export async function readWavAtRate(source: AudioSource, rate: number): Promise<AudioBuffer | undefined> {
   const layout = wavLayout(await sourceHead(source), sourceLength(source));
   if (!layout || layout.sampleRate !== rate || layout.frames === 0) return undefined;
-  const { channelCount, frames, frameBytes } = layout;
+  const { channelCount, frames, frameBytes, dataOffset } = layout;
   const buffer = new OfflineAudioContext(1, 1, rate).createBuffer(channelCount, frames, rate);
   const slice = Array.from({ length: channelCount }, () => new Float32Array(Math.min(sliceFrames, frames)));
   const readFrames = Math.max(sliceFrames, Math.floor(readBytes / frameBytes / sliceFrames) * sliceFrames);
-  let next = framesAt(source, layout, 0, Math.min(readFrames, frames));
+  const reader = sourceReader(source, dataOffset, dataOffset + frames * frameBytes, readFrames * frameBytes);
   for (let first = 0; first < frames; first += readFrames) {
-    const bytes = await next;
-    const after = first + readFrames;
-    if (after < frames) next = framesAt(source, layout, after, Math.min(readFrames, frames - after));
+    const bytes = await reader.read();
     for (let at = 0; at < bytes.length; at += sliceFrames * frameBytes) {
       if (first > 0 || at > 0) await yieldToPage();
       const count = readWavFrames(bytes.subarray(at, at + sliceFrames * frameBytes), layout, slice);
