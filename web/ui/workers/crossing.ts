@@ -32,10 +32,11 @@ export function monoPart(audio: AudioData, from: number, to: number, reused?: Fl
   return part;
 }
 
-/** The mono mix at the picks' windows (pickWindows): a batch at most a chunk long, made in one go. */
-export function monoWindows(audio: AudioData, picks: readonly OnsetPick[]): Float32Array {
+/** The mono mix at the picks' windows (pickWindows): a batch at most a chunk long, made in one go, into reused's buffer where given. */
+export function monoWindows(audio: AudioData, picks: readonly OnsetPick[], reused?: Float32Array): Float32Array {
   const { sampleRate, length } = audio;
-  const windows = new Float32Array(windowsLength(picks, sampleRate, length));
+  const count = windowsLength(picks, sampleRate, length);
+  const windows = reused && reused.buffer.byteLength >= count * 4 ? new Float32Array(reused.buffer, 0, count) : new Float32Array(count);
   for (const { samples, from } of windowSpans(windows, picks, sampleRate, length))
     mixFramesToMono(audio, samples, from, from + samples.length, 0);
   return windows;

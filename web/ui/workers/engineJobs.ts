@@ -28,16 +28,21 @@ export const engineJobs = {
     return findCaptureLoop(detectOnsetsInMono(mono, sampleRate), mono.length / sampleRate, sampleRate, args.hostBpm);
   },
   // A long loop's onsets in steps, so that its whole mono mix is never made: the filter pass over
-  // one part of the mix after another (each part handed back to be filled again), the picks from
-  // its levels, the candidates from the mix's samples at a batch of picks, then the hits.
+  // one part of the mix after another, the picks from its levels, the candidates from the mix's
+  // samples at a batch of picks, then the hits. Parts and windows are handed back to be filled again.
   levels: (args: { pass: LevelsPass; part: Float32Array }): { pass: LevelsPass; part: Float32Array } => ({
     pass: continueLevels(args.pass, args.part),
     part: args.part,
   }),
   picks: (args: { pass: LevelsPass }): OnsetPicks => onsetPicks(args.pass.levels, args.pass.sampleRate),
-  candidates: (args: { picks: OnsetPick[]; windows: Float32Array; sampleRate: number; length: number }): Candidate[] => {
+  candidates: (args: {
+    picks: OnsetPick[];
+    windows: Float32Array;
+    sampleRate: number;
+    length: number;
+  }): { candidates: Candidate[]; windows: Float32Array } => {
     const { picks, windows, sampleRate, length } = args;
-    return pickCandidates(picks, windowSpans(windows, picks, sampleRate, length), sampleRate);
+    return { candidates: pickCandidates(picks, windowSpans(windows, picks, sampleRate, length), sampleRate), windows };
   },
   classify: (args: { candidates: Candidate[]; flux: Float64Array; sampleRate: number }): OnsetResult =>
     onsetsOfCandidates(args.candidates, args.flux, args.sampleRate),

@@ -2,7 +2,7 @@
 // to the workers a part at a time for the filter pass, each part made while
 // the one before is filtered, into the buffer of the one before that; then
 // only the samples that the picked frames' candidates read, a batch at a
-// time. The results are those of the onsets job, to the bit.
+// time in one buffer. The results are those of the onsets job, to the bit.
 import type { Candidate } from '../../engine/analysis/classify';
 import { startLevels } from '../../engine/analysis/filters';
 import { hopSize } from '../../engine/analysis/frames';
@@ -30,9 +30,12 @@ export async function streamedOnsets(workers: EngineWorkers, audio: AudioData, f
   }
   const { picks, flux } = await workers.analysis('picks', { pass }, [...buffersOf(pass)]);
   const candidates: Candidate[] = [];
+  let windows: Float32Array | undefined;
   for (const batch of windowBatches(picks, sampleRate, length, chunkFrames)) {
-    const windows = monoWindows(audio, batch);
-    candidates.push(...(await workers.analysis('candidates', { picks: batch, windows, sampleRate, length }, [windows.buffer])));
+    const args = { picks: batch, windows: monoWindows(audio, batch, windows), sampleRate, length };
+    const found = await workers.analysis('candidates', args, [args.windows.buffer]);
+    candidates.push(...found.candidates);
+    windows = found.windows;
   }
   return workers.analysis('classify', { candidates, flux, sampleRate }, [flux.buffer]);
 }
