@@ -70,6 +70,11 @@ function streamReader(reader: ReadableStreamBYOBReader, step: number): SourceRea
   };
 }
 
+/** Buffers that can give up their memory at once (ES2024), rather than at the collector's next pass. */
+interface Releasable {
+  transfer?(length: number): ArrayBuffer;
+}
+
 function rangeReader(source: AudioSource, from: number, to: number, step: number): SourceReader {
   let at = from;
   const next = () => {
@@ -79,11 +84,15 @@ function rangeReader(source: AudioSource, from: number, to: number, step: number
     return range;
   };
   let pending = next();
+  let handed: Promise<Uint8Array> | undefined;
   return {
-    read() {
-      const current = pending;
+    async read() {
+      // A file's ranges are fresh buffers of our own: the one handed out before is done with.
+      // Some engines collect them only long after a long file has been read.
+      if (handed && source instanceof Blob) ((await handed).buffer as Releasable).transfer?.(0);
+      handed = pending;
       pending = next();
-      return current;
+      return handed;
     },
   };
 }
