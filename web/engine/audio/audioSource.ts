@@ -83,15 +83,15 @@ function rangeReader(source: AudioSource, from: number, to: number, step: number
     at = end;
     return range;
   };
-  let pending = next();
+  let pending: Promise<Uint8Array> | undefined = next();
   let handed: Promise<Uint8Array> | undefined;
   return {
     async read() {
       // A file's ranges are fresh buffers of our own: the one handed out before is done with.
       // Some engines collect them only long after a long file has been read.
       if (handed && source instanceof Blob) ((await handed).buffer as Releasable).transfer?.(0);
-      handed = pending;
-      pending = next();
+      handed = pending ?? Promise.resolve(new Uint8Array(0));
+      pending = at < to ? next() : undefined;
       return handed;
     },
   };

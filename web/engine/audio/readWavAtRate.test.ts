@@ -2,18 +2,28 @@ import { OfflineAudioContext as NodeOfflineAudioContext } from 'node-web-audio-a
 import { readWavFrames, wavLayout } from './readWav';
 import { readWavAtRate } from './readWavAtRate';
 
-/** A file whose engine has no byte stream to read it through, so that it is read a range at a time. */
+/**
+ * A file whose engine has no byte stream to read it through, so that it is read a range at a
+ * time; each range gives up its memory by being detached, so one used after that reads nothing.
+ */
 class RangeOnlyBlob extends Blob {
   static ranges = 0;
+  static released = 0;
   slice(start?: number, end?: number): RangeOnlyBlob {
     return new RangeOnlyBlob([super.slice(start, end)]);
   }
   stream(): ReadableStream<Uint8Array<ArrayBuffer>> {
     return new ReadableStream();
   }
-  arrayBuffer(): Promise<ArrayBuffer> {
+  async arrayBuffer(): Promise<ArrayBuffer> {
     RangeOnlyBlob.ranges++;
-    return super.arrayBuffer();
+    const buffer = await super.arrayBuffer();
+    const transfer = () => {
+      RangeOnlyBlob.released++;
+      structuredClone(buffer, { transfer: [buffer] });
+      return new ArrayBuffer(0);
+    };
+    return Object.assign(buffer, { transfer });
   }
 }
 
@@ -67,6 +77,7 @@ describe('readWavAtRate', () => {
       const whole = Array.from({ length: channels }, () => new Float32Array(frames));
       readWavFrames(file.subarray(layout.dataOffset), layout, whole);
       RangeOnlyBlob.ranges = 0;
+      RangeOnlyBlob.released = 0;
       for (const source of [file, new Blob([file]), new RangeOnlyBlob([file])]) {
         const audio = (await readWavAtRate(source, 44100))!;
         expect([audio.numberOfChannels, audio.length, audio.sampleRate]).toEqual([channels, frames, 44100]);
@@ -76,6 +87,8 @@ describe('readWavAtRate', () => {
         });
         expect(differing).toEqual(whole.map(() => 0));
       }
+      // Read a range at a time after the head: every range but the last given up once used.
+      expect(RangeOnlyBlob.released).toBe(RangeOnlyBlob.ranges - 2);
     },
   );
 
