@@ -2,6 +2,7 @@ import type { AudioData, FillHit, Phrase } from '../types';
 import { roundHalfUp } from '../round';
 import { limitPeak } from './ceiling';
 import { releaseFadeSec } from './fades';
+import { keepChannels, ownChannels } from './ownChannels';
 import { sliceBuffer, type SliceCache } from './sliceBuffer';
 import { pageWebAudio, type WebAudio } from './webAudio';
 
@@ -61,9 +62,8 @@ export async function renderFill(barAudio: AudioData, phrase: Phrase, audio: Web
   for (const hit of phrase.hits) playHit(context, barAudio, hit, phrase.fillStart + hit.at, cache);
 
   const rendered = await context.startRendering();
-  const data = Array.from({ length: rendered.numberOfChannels }, (_, c) => rendered.getChannelData(c));
+  const data = ownChannels(rendered);
   const first = Math.min(rendered.length, Math.max(0, roundHalfUp(phrase.fillStart * rate)));
-  // Written back explicitly: not every engine hands out live channel arrays.
-  if (limitPeak(data, first)) data.forEach((d, c) => rendered.copyToChannel(d, c));
+  if (limitPeak(data, first)) keepChannels(rendered, data);
   return rendered;
 }
