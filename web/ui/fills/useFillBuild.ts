@@ -52,8 +52,12 @@ export function useFillBuild(
     runBuild(buildOrder(FillCatalog, selectedRef.current), flag, {
       buildOne: (style) => engine.fill(barAudio, barAnalysis, style),
       pause: yieldToPage,
-      // The selected fill leads the first batch: its phrase is ready when the batch lands.
-      firstReady: (first) => fillPhrase(barAudio, first),
+      // The selected fill leads the first batch: its phrase is ready when the batch
+      // lands. In a task of its own, so that no fill's start waits behind it.
+      firstReady: (first) =>
+        void yieldToPage()
+          .then(() => fillPhrase(barAudio, first))
+          .catch((error: unknown) => console.error(error)),
       publish: (fills) => setBuilt({ fills, barAudio, barAnalysis, loopName: runName }),
       fail: () => failRef.current(),
     }).then((finished) => {
