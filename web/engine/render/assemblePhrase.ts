@@ -2,6 +2,7 @@ import type { AudioData, Phrase } from '../types';
 import { roundHalfUp } from '../round';
 import { limitPeak } from './ceiling';
 import { attackFadeSec, releaseFadeSec } from './fades';
+import { keepChannels, ownChannels } from './ownChannels';
 import { pageWebAudio, type WebAudio } from './webAudio';
 
 const ringOverSec = 0.12;
@@ -38,7 +39,8 @@ export function assemblePhrase(barAudio: AudioData, render: AudioData, phrase: P
   const playable = roundHalfUp(phrase.unitPlayable * rate);
   const answerAt = (phrase.repeats - 1) * unit;
 
-  const out = Array.from({ length: channels }, () => new Float32Array(total));
+  const buffer = new audio.AudioBuffer({ numberOfChannels: channels, length: total, sampleRate: rate });
+  const out = ownChannels(buffer);
   out.forEach((target, c) => {
     const source = barAudio.getChannelData(c);
     for (let k = 0; k <= phrase.repeats - 2; k++) {
@@ -47,8 +49,6 @@ export function assemblePhrase(barAudio: AudioData, render: AudioData, phrase: P
     placeWithFades(target, render.getChannelData(c), answerAt, Math.min(render.length, total - answerAt), rate);
   });
   limitPeak(out, 0);
-
-  const buffer = new audio.AudioBuffer({ numberOfChannels: channels, length: total, sampleRate: rate });
-  out.forEach((data, c) => buffer.copyToChannel(data, c));
+  keepChannels(buffer, out);
   return buffer;
 }

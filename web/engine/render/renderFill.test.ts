@@ -94,6 +94,16 @@ describe('renderFill', () => {
     expect(data[frame(1.8) + 200]).toBeCloseTo(value(frame(0.6) - 1 - 200), 6);
   });
 
+  it('sums overlapping hits, those of equal gain as much as the others', async () => {
+    const source = bar(nodeAudio, [constant(0.4, barFrames)]);
+    const slice = rawCut(0, 0.2);
+    const fill = phrase(120, 1.5, [hit(0, slice, 0.5), hit(0.05, slice, 0.5), hit(0.1, slice, 0.25)]);
+    const data = (await renderFill(source, fill, nodeAudio)).getChannelData(0);
+    expect(data[frame(1.57)]).toBeCloseTo(0.4, 6);
+    expect(data[frame(1.65)]).toBeCloseTo(0.5, 6);
+    expect(data[frame(1.72)]).toBeCloseTo(0.3, 6);
+  });
+
   it.each(rateCases.map((c, k) => ({ ...c, k })))('playback rate: $name', async ({ k }) => {
     const source = bar(nodeAudio, [constant(0.5, barFrames)]);
     const out = await renderFill(source, ratePhrase(k), nodeAudio);

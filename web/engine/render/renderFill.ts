@@ -2,6 +2,7 @@ import type { AudioData, FillHit, Phrase } from '../types';
 import { roundHalfUp } from '../round';
 import { limitPeak } from './ceiling';
 import { releaseFadeSec } from './fades';
+import { keepChannels, ownChannels } from './ownChannels';
 import { sliceBuffer, type SliceCache } from './sliceBuffer';
 import { pageWebAudio, type WebAudio } from './webAudio';
 
@@ -31,7 +32,31 @@ function playBarUntilFill(context: OfflineAudioContext, audio: WebAudio, barAudi
   player.stop(Math.min(barAudio.duration, fillStart + barOverrunSec));
 }
 
-function playHit(context: OfflineAudioContext, barAudio: AudioData, hit: FillHit, startSec: number, cache: SliceCache): void {
+/**
+ * The gain stages of one render, one per gain value: hits of equal gain are
+ * summed ahead of a shared stage, which sounds the same and sets up half the nodes.
+ */
+type GainStages = Map<number, GainNode>;
+
+function gainStage(context: OfflineAudioContext, gain: number, stages: GainStages): GainNode {
+  let stage = stages.get(gain);
+  if (!stage) {
+    stage = context.createGain();
+    stage.gain.value = gain;
+    stage.connect(context.destination);
+    stages.set(gain, stage);
+  }
+  return stage;
+}
+
+function playHit(
+  context: OfflineAudioContext,
+  barAudio: AudioData,
+  hit: FillHit,
+  startSec: number,
+  cache: SliceCache,
+  stages: GainStages,
+): void {
   const player = context.createBufferSource();
   player.buffer = sliceBuffer(context, barAudio, hit.slice, hit.reverse, cache);
   if (hit.rateEnd === undefined) {
@@ -40,9 +65,7 @@ function playHit(context: OfflineAudioContext, barAudio: AudioData, hit: FillHit
     player.playbackRate.setValueAtTime(hit.rate, startSec);
     player.playbackRate.linearRampToValueAtTime(hit.rateEnd, startSec + hit.slice.dur);
   }
-  const gain = context.createGain();
-  gain.gain.value = hit.gain;
-  player.connect(gain).connect(context.destination);
+  player.connect(gainStage(context, hit.gain, stages));
   player.start(startSec);
 }
 
@@ -58,12 +81,12 @@ export async function renderFill(barAudio: AudioData, phrase: Phrase, audio: Web
 
   if (phrase.fillStart > 0) playBarUntilFill(context, audio, barAudio, phrase.fillStart);
   const cache: SliceCache = new Map();
-  for (const hit of phrase.hits) playHit(context, barAudio, hit, phrase.fillStart + hit.at, cache);
+  const stages: GainStages = new Map();
+  for (const hit of phrase.hits) playHit(context, barAudio, hit, phrase.fillStart + hit.at, cache, stages);
 
   const rendered = await context.startRendering();
-  const data = Array.from({ length: rendered.numberOfChannels }, (_, c) => rendered.getChannelData(c));
+  const data = ownChannels(rendered);
   const first = Math.min(rendered.length, Math.max(0, roundHalfUp(phrase.fillStart * rate)));
-  // Written back explicitly: not every engine hands out live channel arrays.
-  if (limitPeak(data, first)) data.forEach((d, c) => rendered.copyToChannel(d, c));
+  if (limitPeak(data, first)) keepChannels(rendered, data);
   return rendered;
 }

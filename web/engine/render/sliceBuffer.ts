@@ -1,4 +1,5 @@
 import type { AudioData, Slice } from '../types';
+import { keepChannels, ownChannels } from './ownChannels';
 
 /** Slice buffers of one render, keyed by slice and direction. */
 export type SliceCache = Map<string, AudioBuffer>;
@@ -21,17 +22,15 @@ function cut(context: BaseAudioContext, barAudio: AudioData, first: number, leng
   const fadeIn = Math.min(Math.floor(fadeInSec * rate), Math.floor(length * 0.25));
   const fadeOut = Math.min(Math.floor(fadeOutSec * rate), Math.floor(length * 0.25));
   const buffer = context.createBuffer(barAudio.numberOfChannels, length, rate);
-  const out = new Float32Array(length);
-  for (let c = 0; c < barAudio.numberOfChannels; c++) {
+  const channels = ownChannels(buffer);
+  channels.forEach((out, c) => {
     // Past the bar's end (a slice starting there) the frame stays silent.
-    const bar = barAudio.getChannelData(c).subarray(first, first + length);
-    out.fill(0);
-    out.set(bar);
+    out.set(barAudio.getChannelData(c).subarray(first, first + length));
     if (reverse) out.reverse();
     for (let i = 0; i < fadeIn; i++) out[i] *= i / fadeIn;
     for (let i = 0; i < fadeOut; i++) out[length - 1 - i] *= i / fadeOut;
-    buffer.copyToChannel(out, c);
-  }
+  });
+  keepChannels(buffer, channels);
   return buffer;
 }
 

@@ -1,18 +1,17 @@
 import { memo, useCallback, useMemo, useRef, useState } from 'react';
 import { FillCatalog } from '../../engine/fills/catalog';
 import { pickDefaultFill } from '../../engine/fills/pages';
-import { assemblePhrase } from '../../engine/render/assemblePhrase';
-import { waveSummary } from '../wave/waveSummary';
 import { BarPicker } from './BarPicker';
 import { DropOverlay } from './DropOverlay';
 import { ExportBar } from './export/ExportBar';
 import { useExportChoices } from './export/useExportChoices';
 import type { ExportReady } from './export/useExportHandOver';
 import { FileChooser } from './FileChooser';
+import { fillPhrase } from './fillPhrase';
 import { FillsSection } from './FillsSection';
 import { fillsFallbackTempo, loadErrors } from './loopState';
 import { PanelHeader } from './PanelHeader';
-import { phraseBins, PhraseStrip } from './PhraseStrip';
+import { PhraseStrip } from './PhraseStrip';
 import { PlayButton } from './PlayButton';
 import { selectedOfRun } from './selection';
 import type { AudioFileInput, LoadRequest } from './types';
@@ -54,14 +53,12 @@ export const FillsPanel = memo(function FillsPanel({ loadRequest, onExportReady,
   const selectedStyle = FillCatalog.find((style) => style.id === selectedFillId) ?? FillCatalog[0];
   const selectedBuilt = selectedOfRun(run, selectedFillId);
   const selectedPhrase = selectedBuilt?.phrase ?? null;
-  const phraseAudio = useMemo(
-    () => (run.barAudio && selectedBuilt ? assemblePhrase(run.barAudio, selectedBuilt.final, selectedBuilt.phrase) : null),
+  const phrase = useMemo(
+    () => (run.barAudio && selectedBuilt ? fillPhrase(run.barAudio, selectedBuilt) : null),
     [run.barAudio, selectedBuilt],
   );
-  const phraseWave = useMemo(
-    () => (phraseAudio && selectedPhrase ? waveSummary(phraseAudio, phraseBins, selectedPhrase.totalSec) : null),
-    [phraseAudio, selectedPhrase],
-  );
+  const phraseAudio = phrase?.audio ?? null;
+  const phraseWave = phrase?.wave ?? null;
 
   const playback = usePhrasePlayback({ phraseAudio, selectedPhrase, selectedFillId, loopBuffer });
   useSpaceToggle(playback.togglePhrase);

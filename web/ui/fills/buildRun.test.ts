@@ -118,4 +118,35 @@ describe('the batch build', () => {
     expect(failures).toEqual([]);
     expect(log).toHaveBeenCalled();
   });
+
+  it('hands over the first fill once, after the whole first batch has started and before it is published', async () => {
+    const events: string[] = [];
+    const { hooks } = recorder(async (style) => {
+      events.push(`build ${style.id}`);
+      return { id: style.id };
+    });
+    const firstReady = (first: { id: string }) => {
+      events.push(`first ${first.id}`);
+      throw new Error('ahead');
+    };
+    const publish = (list: readonly { id: string }[]) => events.push(`published ${list.length}`);
+    const log = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    expect(await runBuild(order, { cancelled: false }, { ...hooks, firstReady, publish })).toBe(true);
+    expect(events.filter((e) => e.startsWith('first'))).toEqual([`first ${order[0].id}`]);
+    expect(events.indexOf(`first ${order[0].id}`)).toBe(events.indexOf(`build ${order[11].id}`) + 1);
+    expect(events.indexOf('published 12')).toBeGreaterThan(events.indexOf(`first ${order[0].id}`));
+    expect(events.filter((e) => e.startsWith('published'))).toHaveLength(6);
+    expect(log).toHaveBeenCalled();
+  });
+
+  it('hands over nothing ahead for a run cancelled within its first batch', async () => {
+    const flag: CancelFlag = { cancelled: false };
+    const firstReady = vi.fn();
+    const { hooks } = recorder(async (style) => {
+      if (style === order[5]) flag.cancelled = true;
+      return { id: style.id };
+    });
+    expect(await runBuild(order, flag, { ...hooks, firstReady })).toBe(false);
+    expect(firstReady).not.toHaveBeenCalled();
+  });
 });

@@ -20,6 +20,11 @@ export interface BuildRunHooks<T> {
   buildOne(style: FillStyle): Promise<T>;
   /** Lets the page breathe between starting two builds, so no start adds up to one long task. */
   pause?(): Promise<void>;
+  /**
+   * The first build's result, once the whole first batch is under way: the
+   * page is otherwise idle while the rest of that batch renders.
+   */
+  firstReady?(first: T): void;
   /** Every result so far, in build order; a new list each time. */
   publish(built: readonly T[]): void;
   fail(error: unknown): void;
@@ -40,6 +45,19 @@ export async function runBuild<T>(order: readonly FillStyle[], flag: CancelFlag,
   let published = 0;
   let failedAt = order.length;
   const running = new Set<Promise<void>>();
+  let firstBatchStarted = false;
+  let firstTold = false;
+
+  const tellFirst = () => {
+    if (firstTold || !firstBatchStarted || !done[0] || flag.cancelled || failedAt < order.length) return;
+    firstTold = true;
+    try {
+      hooks.firstReady?.(built[0]);
+    } catch (error) {
+      // Work done ahead only: the screen does it again, and reports it, when it needs it.
+      console.error(error);
+    }
+  };
 
   // Batches before a failed build's own may still end and be published.
   const publishDone = () => {
@@ -65,12 +83,17 @@ export async function runBuild<T>(order: readonly FillStyle[], flag: CancelFlag,
       (value) => {
         built[i] = value;
         done[i] = true;
+        tellFirst();
         publishDone();
       },
       (error: unknown) => fail(error, i),
     );
     const tracked = build.finally(() => running.delete(tracked));
     running.add(tracked);
+    if (i === Math.min(order.length, batchSize) - 1) {
+      firstBatchStarted = true;
+      tellFirst();
+    }
   }
   await Promise.all(running);
   return !flag.cancelled;

@@ -3,6 +3,7 @@ import { FillCatalog } from '../../engine/fills/catalog';
 import type { GrooveAnalysis } from '../../engine/types';
 import { pageCalls, type EngineCalls } from '../workers/engineCalls';
 import { buildOrder, runBuild, yieldToPage, type CancelFlag } from './buildRun';
+import { fillPhrase } from './fillPhrase';
 import type { BuiltFill } from './types';
 
 /** Fills published by one run, with the bar, groove and loop name they were built from. */
@@ -51,6 +52,12 @@ export function useFillBuild(
     runBuild(buildOrder(FillCatalog, selectedRef.current), flag, {
       buildOne: (style) => engine.fill(barAudio, barAnalysis, style),
       pause: yieldToPage,
+      // The selected fill leads the first batch: its phrase is ready when the batch
+      // lands. In a task of its own, so that no fill's start waits behind it.
+      firstReady: (first) =>
+        void yieldToPage()
+          .then(() => fillPhrase(barAudio, first))
+          .catch((error: unknown) => console.error(error)),
       publish: (fills) => setBuilt({ fills, barAudio, barAnalysis, loopName: runName }),
       fail: () => failRef.current(),
     }).then((finished) => {

@@ -1,5 +1,5 @@
 import { encodeWav } from '../../../../engine/audio/encodeWav';
-import { subBuffer } from '../../../../engine/render/subBuffer';
+import { subView } from '../../../../engine/render/subBuffer';
 import { wavFootnote } from '../exportTexts';
 import type { ExportFormatRecord } from './exportFormat';
 
@@ -12,8 +12,7 @@ export const wavFormat: ExportFormatRecord = {
   make({ selectedBuilt, phraseAudio, scope, bitDepth }, audio) {
     if (!phraseAudio) return null;
     const { phrase, final } = selectedBuilt;
-    const wave =
-      scope === 'fill' ? subBuffer(final, phrase.fillStart, final.duration, audio) : subBuffer(phraseAudio, 0, phrase.totalSec, audio);
+    const wave = scope === 'fill' ? subView(final, phrase.fillStart, final.duration, audio) : subView(phraseAudio, 0, phrase.totalSec, audio);
     return encodeWav(wave, bitDepth);
   },
   footnote: () => wavFootnote,
