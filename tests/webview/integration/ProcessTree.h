@@ -51,6 +51,13 @@ inline juce::int64 cpuTicks (pid_t pid)
     return fields.size() > 12 ? fields[11].getLargeIntValue() + fields[12].getLargeIntValue() : 0;
 }
 
+/** Open file descriptors, or -1 when they cannot be listed. */
+inline int openFds (pid_t pid)
+{
+    const juce::File folder ("/proc/" + juce::String (pid) + "/fd");
+    return folder.isDirectory() ? folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*") : -1;
+}
+
 inline int residentKb (pid_t pid)
 {
     const auto status = juce::File ("/proc/" + juce::String (pid) + "/status").loadFileAsString();
