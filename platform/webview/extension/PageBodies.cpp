@@ -1,16 +1,16 @@
 // Runs inside the page's web process. The page asks for a resource's body by its
 // address below the provider root; the helper answers with a sealed memory file, which
-// is mapped here and handed to the page as an ArrayBuffer that unmaps it when collected.
-// Whatever goes wrong, the page hears null and fetches the address as before.
+// is read here into an ArrayBuffer for the page. Whatever goes wrong, the page hears
+// null and fetches the address as before.
 
 #include "platform/webview/extension/PageBodies.h"
 #include "platform/webview/extension/PageBodiesMessage.h"
 
 #include <gio/gunixfdlist.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,22 +32,25 @@ bool isBelowRoot (const char* uri)
     return uri != nullptr && ! offer.root.empty() && std::strncmp (uri, offer.root.c_str(), offer.root.size()) == 0;
 }
 
-struct Mapping
+bool readAll (int fd, guint8* into, std::size_t size)
 {
-    void* data;
-    std::size_t size;
-};
+    for (std::size_t done = 0; done < size;)
+    {
+        const auto n = pread (fd, into + done, size - done, static_cast<off_t> (done));
 
-void unmap (gpointer p)
-{
-    auto* mapping = static_cast<Mapping*> (p);
-    munmap (mapping->data, mapping->size);
-    delete mapping;
+        if (n == 0 || (n < 0 && errno != EINTR))
+            return false;
+
+        done += n > 0 ? static_cast<std::size_t> (n) : 0;
+    }
+
+    return true;
 }
 
-/** The reply's memory file as an ArrayBuffer, or null. The mapping is private, so the page
-    may write into its buffer without touching the file. */
-JSCValue* mappedBody (JSCContext* context, WebKitUserMessage* reply)
+/** The reply's memory file as an ArrayBuffer of the page's own, or null. The engine will not
+    take memory it did not allocate for a buffer, so the bytes are read into one of its own:
+    one copy, where a fetch of the same body crosses in thousands of pieces. */
+JSCValue* bodyOf (JSCContext* context, WebKitUserMessage* reply)
 {
     auto* fds = reply != nullptr ? webkit_user_message_get_fd_list (reply) : nullptr;
 
@@ -59,20 +62,26 @@ JSCValue* mappedBody (JSCContext* context, WebKitUserMessage* reply)
     if (fd < 0)
         return nullptr;
 
+    // Sealed, it can neither shrink nor change while it is read.
     constexpr int neededSeals = F_SEAL_SHRINK | F_SEAL_WRITE;
     struct stat info = {};
-    void* data = MAP_FAILED;
+    JSCValue* body = nullptr;
 
     if ((fcntl (fd, F_GET_SEALS) & neededSeals) == neededSeals && fstat (fd, &info) == 0 && info.st_size > 0)
-        data = mmap (nullptr, static_cast<std::size_t> (info.st_size), PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
+    {
+        const auto size = static_cast<std::size_t> (info.st_size);
+        auto* bytes = jsc_value_new_typed_array (context, JSC_TYPED_ARRAY_UINT8, size);
+        gsize length = 0;
+        auto* data = static_cast<guint8*> (jsc_value_typed_array_get_data (bytes, &length));
+
+        if (data != nullptr && length == size && readAll (fd, data, size))
+            body = jsc_value_typed_array_get_buffer (bytes);
+
+        g_object_unref (bytes);
+    }
 
     close (fd);
-
-    if (data == MAP_FAILED)
-        return nullptr;
-
-    auto* mapping = new Mapping { data, static_cast<std::size_t> (info.st_size) };
-    return jsc_value_new_array_buffer (context, data, mapping->size, unmap, mapping);
+    return body;
 }
 
 void bodyArrived (GObject* page, GAsyncResult* result, gpointer data)
@@ -80,7 +89,7 @@ void bodyArrived (GObject* page, GAsyncResult* result, gpointer data)
     auto* done = static_cast<JSCValue*> (data);
     auto* context = jsc_value_get_context (done);
     auto* reply = webkit_web_page_send_message_to_view_finish (WEBKIT_WEB_PAGE (page), result, nullptr);
-    auto* body = mappedBody (context, reply);
+    auto* body = bodyOf (context, reply);
 
     if (body == nullptr)
         body = jsc_value_new_null (context);

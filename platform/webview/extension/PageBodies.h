@@ -8,7 +8,7 @@ namespace webview::pagebodies
 {
 
 /** Gives the top frame of every page below root the body function (PageBodiesMessage.h):
-    a large body then reaches the page mapped from one memory file instead of in WebKit's
+    a large body then reaches the page from one memory file instead of in WebKit's
     small pieces. */
 void offerToPages (WebKitWebExtension*, const std::string& root);
 

@@ -75,13 +75,14 @@ backend.addEventListener("hyBodies", async ({ rounds, compare }) => {
   if (result.offered !== "function") return send(result);
   const fetched = compare ? new Uint8Array(await (await fetch("deeper/big.bin")).arrayBuffer()) : null;
   result.identical = true;
-  const started = performance.now();
+  result.roadMs = 0;
   for (let i = 0; i < rounds; i++) {
+    const started = performance.now();
     const bytes = new Uint8Array(await viaRoad("deeper/big.bin?round=" + i));
+    result.roadMs += (performance.now() - started) / rounds;
     result.identical &&= bytes.length === bigSize && bytes.every((b, j) => b === (fetched ? fetched[j] : (j * 7 + 3) & 255));
     bytes[0] ^= 1;
   }
-  result.roadMs = (performance.now() - started) / rounds;
   result.missing = String(await viaRoad("missing.txt"));
   result.climbing = String(await viaRoad("deeper/../deeper/big.bin"));
   result.absolute = String(await viaRoad("/deeper/big.bin"));
@@ -344,19 +345,20 @@ private:
         bodies();
     }
 
-    /** Open fds of the helper and the page's web process together. */
-    int viewFds() const
+    /** Memory files open in the helper and the page's web process, of that name or all. */
+    int viewMemoryFiles (const juce::String& name = {}) const
     {
         int count = 0;
 
         for (auto pid : firstTree)
             if (! processtree::nameOf (pid).startsWith ("WebKitNetwork"))
-                count += processtree::openFds (pid);
+                count += processtree::openMemoryFiles (pid, name);
 
         return count;
     }
 
-    /** The body road twice over; the second time must leave no more fds open than the first. */
+    /** The body road twice over; the second time must leave no more memory files open than
+        the first, and none of the road's own. (Other fds come and go with WebKit's own work.) */
     void bodies()
     {
         emit (*first, "hyBodies", object ({ { "rounds", 2 }, { "compare", true } }));
@@ -369,14 +371,15 @@ private:
             for (const auto* name : { "climbing", "absolute", "escaped" })
                 expect (m[name].toString() == "refused", juce::String ("the body road took a ") + name + " address: " + m[name].toString());
 
-            const auto fdsBefore = viewFds();
+            const auto filesBefore = viewMemoryFiles();
             emit (*first, "hyBodies", object ({ { "rounds", bodyRounds }, { "compare", false } }));
-            waitFor ("A", "bodies", 20000, [this, fdsBefore] (const juce::var& again)
+            waitFor ("A", "bodies", 20000, [this, filesBefore] (const juce::var& again)
             {
                 expect ((bool) again["identical"], "the body road's bytes changed from one round to the next");
-                const auto fdsAfter = viewFds();
-                expect (fdsAfter <= fdsBefore, "the helper and web process held " + juce::String (fdsBefore) + " fds before "
-                                                   + juce::String (bodyRounds) + " bodies and " + juce::String (fdsAfter) + " after");
+                const auto filesAfter = viewMemoryFiles();
+                expect (filesAfter <= filesBefore, "the helper and web process held " + juce::String (filesBefore) + " memory files before "
+                                                       + juce::String (bodyRounds) + " bodies and " + juce::String (filesAfter) + " after");
+                expect (viewMemoryFiles ("quorlin-body") == 0, "a body's memory file was left open");
                 figure ("5 MB through the body road (mean of " + juce::String (bodyRounds) + ")", (double) again["roadMs"], "ms");
                 after (500, [this] { screenshot(); });
             }); });

@@ -1,6 +1,7 @@
 /**
- * The web view's extension hands large bodies (a capture) to the page mapped
- * from memory, where a fetch of the same address would cross in small pieces.
+ * The web view's extension hands large bodies (a capture) to the page in one
+ * piece from a memory file, where a fetch of the same address would cross in
+ * small pieces.
  * Where it is missing (other engines) or answers with nothing, the page fetches.
  */
 export type BodyRoad = (address: string, done: (body: ArrayBuffer | null) => void) => boolean;
