@@ -14,10 +14,9 @@ const pageBuffer = (numberOfChannels: number, length: number, sampleRate: number
  * page cuts the loop out of its own copy, so the capture crosses once, as mono.
  */
 export async function readCapture(id: number, hostBpm: number) {
-  // The worker loads its script while the capture arrives and decodes.
+  const capture = await decodeAtRate(await fetchBody(`${resourcePaths.capture}?id=${id}`), defaultRate);
   const worker = new EngineWorker();
   try {
-    const capture = await decodeAtRate(await fetchBody(`${resourcePaths.capture}?id=${id}`), defaultRate);
     const mono = await monoCopy(capture);
     const found = await worker.run('capture', { audio: mono.value, hostBpm }, mono.transfer);
     return captureLoop(id, capture, hostBpm, pageBuffer, found);
