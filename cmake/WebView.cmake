@@ -19,6 +19,7 @@ add_executable(QuorlinWebView
     platform/webview/helper/BridgeScript.cpp
     platform/webview/helper/Link.cpp
     platform/webview/helper/Main.cpp
+    platform/webview/helper/PageBodies.cpp
     platform/webview/helper/PageEvents.cpp
     platform/webview/helper/PageView.cpp
     platform/webview/helper/ThemeColour.cpp
@@ -29,7 +30,7 @@ target_link_libraries(QuorlinWebView PRIVATE PkgConfig::WebKitGtk)
 
 # The helper's extension inside the page's web process. That process is not built with
 # sanitizers and could not load a module that needs their runtime, so none go in here.
-add_library(QuorlinPageEvents MODULE platform/webview/extension/PageEvents.cpp)
+add_library(QuorlinPageEvents MODULE platform/webview/extension/PageEvents.cpp platform/webview/extension/PageBodies.cpp)
 target_include_directories(QuorlinPageEvents PRIVATE "${CMAKE_SOURCE_DIR}")
 target_link_libraries(QuorlinPageEvents PRIVATE PkgConfig::WebKitExtension)
 set_target_properties(QuorlinPageEvents PROPERTIES

@@ -620,15 +620,37 @@ constexpr const char* captureWatcher = R"js((() => {
   if (window.__captureMarks) return true;
   const marks = (window.__captureMarks = []);
   const note = (what, id) => marks.push({ what, id, ms: performance.timeOrigin + performance.now() });
+  const captureOf = (address) => /^capture\.wav\?id=(\d+)/.exec(String(address));
   const pageFetch = window.fetch;
   window.fetch = async (input, init) => {
     const response = await pageFetch(input, init);
-    const found = /^capture\.wav\?id=(\d+)/.exec(String(input));
+    const found = captureOf(input);
     if (found) {
       const read = response.arrayBuffer.bind(response);
       response.arrayBuffer = async () => { const bytes = await read(); note('bytes', Number(found[1])); return bytes; };
     }
     return response;
+  };
+  // The web view's road for large bodies, where the page takes it.
+  const road = window.__quorlinBody;
+  if (road) window.__quorlinBody = (address, done) => road(address, (body) => {
+    const found = captureOf(address);
+    if (found && body) note('bytes', Number(found[1]));
+    done(body);
+  });
+  // Where the loop finding's time goes: the engine's decode, the analysis worker's start and its answer.
+  const decode = BaseAudioContext.prototype.decodeAudioData;
+  BaseAudioContext.prototype.decodeAudioData = function (...args) {
+    const decoded = decode.apply(this, args);
+    decoded?.then(() => note('decoded', 0), () => undefined);
+    return decoded;
+  };
+  const PageWorker = window.Worker;
+  window.Worker = class extends PageWorker {
+    constructor(...args) {
+      super(...args);
+      this.addEventListener('message', (event) => note(event.data && 'ready' in event.data ? 'worker ready' : 'answered', 0));
+    }
   };
   let found = false;
   new MutationObserver(() => {
@@ -752,6 +774,9 @@ TEST_F (TrackBench, StopToThePlayableFill)
         const auto bytes = captureMark (port, "bytes", captureId, epochToTraceMs);
         const auto loop = captureMark (port, "loop", captureId, epochToTraceMs);
         ASSERT_TRUE (bytes && loop) << "the page's watcher saw no bytes or no loop of capture " << captureId;
+        const auto decoded = captureMark (port, "decoded", captureId, epochToTraceMs);
+        const auto workerReady = captureMark (port, "worker ready", captureId, epochToTraceMs);
+        const auto answered = captureMark (port, "answered", captureId, epochToTraceMs);
         const auto total = playable - stop->ms;
         const auto row = [total] (const char* what, double ms)
         { std::printf ("  %-62s %8.1f ms %5.1f %%\n", what, ms, 100.0 * ms / total); };
@@ -762,6 +787,18 @@ TEST_F (TrackBench, StopToThePlayableFill)
         row ("capture.wav answer on the native side (16-bit WAV)", answerMs);
         row ("answer -> bytes in the page (socket, helper, WebKit)", *bytes - served->ms);
         row ("bytes -> loop found (decode, tempo, loop finding, excerpt)", *loop - *bytes);
+
+        if (decoded && answered)
+        {
+            row ("  bytes -> decoded at 48 kHz", *decoded - *bytes);
+
+            if (workerReady)
+                row ("  bytes -> analysis worker ready", *workerReady - *bytes);
+
+            row ("  decoded -> worker's answer (mono, onsets, tempo, loop finding)", *answered - *decoded);
+            row ("  worker's answer -> loop shown (excerpt)", *loop - *answered);
+        }
+
         row ("loop -> selected fill playable (analysis, first batch,", playable - *loop);
         std::printf ("  %-62s\n", "         phrase, export file handed over)");
     }

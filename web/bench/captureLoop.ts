@@ -9,7 +9,9 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { OfflineAudioContext } from 'node-web-audio-api';
 import { extractLoop } from '../engine/analysis/loopExcerpt';
-import { findLoop } from '../engine/analysis/loopFinder';
+import { mixToMono } from '../engine/analysis/mono';
+import { detectOnsetsInMono } from '../engine/analysis/onsets';
+import { findCaptureLoop } from '../ui/shell/captureLoop';
 
 const runs = 5;
 const sources = ['loop_amen_full', 'loop_breakbeat', 'loop_compus'].map((n) => `/usr/share/sonic-pi/samples/${n}.flac`);
@@ -33,25 +35,27 @@ try {
       stdio: 'ignore',
     });
     const bytes = readFileSync(file);
-    const decodes: number[] = [];
-    const finds: number[] = [];
-    const cuts: number[] = [];
+    const steps = { decode: [] as number[], mono: [] as number[], onsets: [] as number[], loop: [] as number[], cut: [] as number[] };
     let bars = 0;
     for (let i = 0; i < runs; i++) {
       const copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
       const decoded = await timed(() => new OfflineAudioContext(2, 1, 48000).decodeAudioData(copy));
-      const found = await timed(() => findLoop(decoded.result, 105));
-      const loop = found.result;
-      const cut = await timed(() => (loop ? extractLoop(decoded.result, loop.startSec, loop.endSec) : decoded.result));
-      decodes.push(decoded.ms);
-      finds.push(found.ms);
-      cuts.push(cut.ms);
+      const audio = decoded.result;
+      // The analysis worker's capture job, a step at a time.
+      const mono = await timed(() => mixToMono(audio));
+      const onsets = await timed(() => detectOnsetsInMono(mono.result, audio.sampleRate));
+      const found = await timed(() => findCaptureLoop(onsets.result, audio.length / audio.sampleRate, audio.sampleRate, 105));
+      const loop = found.result.loop;
+      const cut = await timed(() => (loop ? extractLoop(audio, loop.startSec, loop.endSec) : audio));
+      [decoded, mono, onsets, found, cut].forEach(({ ms }, step) => Object.values(steps)[step].push(ms));
       bars = loop?.bars ?? 0;
     }
     console.log(`${seconds} s capture, 44.1 kHz stereo 16-bit (medians of ${runs}):`);
-    console.log(`  decode at 48 kHz   ${median(decodes).toFixed(1).padStart(8)} ms`);
-    console.log(`  findLoop (105 BPM) ${median(finds).toFixed(1).padStart(8)} ms  (${bars} bars)`);
-    console.log(`  extractLoop        ${median(cuts).toFixed(1).padStart(8)} ms`);
+    console.log(`  decode at 48 kHz          ${median(steps.decode).toFixed(1).padStart(8)} ms`);
+    console.log(`  mono mix                  ${median(steps.mono).toFixed(1).padStart(8)} ms`);
+    console.log(`  onsets                    ${median(steps.onsets).toFixed(1).padStart(8)} ms`);
+    console.log(`  loop finding (105 BPM)    ${median(steps.loop).toFixed(1).padStart(8)} ms  (${bars} bars)`);
+    console.log(`  extractLoop               ${median(steps.cut).toFixed(1).padStart(8)} ms`);
   }
 } finally {
   rmSync(dir, { recursive: true, force: true });

@@ -3,6 +3,7 @@
 // nothing is compiled and no reply goes back, which is what keeps a steady stream of
 // events cheap. It adds nothing the page can call.
 
+#include "platform/webview/extension/PageBodies.h"
 #include "platform/webview/extension/PageEventsMessage.h"
 
 #include <webkit2/webkit-web-extension.h>
@@ -90,4 +91,5 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data (
         root = g_variant_get_string (value, nullptr);
 
     g_signal_connect (extension, "page-created", G_CALLBACK (pageCreated), nullptr);
+    webview::pagebodies::offerToPages (extension, root);
 }

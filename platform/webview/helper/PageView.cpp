@@ -1,5 +1,6 @@
 #include "platform/webview/helper/PageView.h"
 #include "platform/webview/helper/BridgeScript.h"
+#include "platform/webview/helper/PageBodies.h"
 #include "platform/webview/helper/PageEvents.h"
 #include "platform/webview/helper/ThemeColour.h"
 #include "platform/webview/helper/WatchScript.h"
@@ -73,6 +74,12 @@ PageView::~PageView()
         webkit_uri_scheme_request_finish_error (request, error);
         g_error_free (error);
         g_object_unref (request);
+    }
+
+    for (auto& [id, message] : bodyRequests)
+    {
+        replyWithoutBody (message);
+        g_object_unref (message);
     }
 
     if (plug != nullptr)
@@ -172,6 +179,7 @@ void PageView::createView()
 
     g_signal_connect (view, "decide-policy", G_CALLBACK (decidePolicy), this);
     g_signal_connect (view, "context-menu", G_CALLBACK (gtk_true), nullptr);
+    g_signal_connect (view, "user-message-received", G_CALLBACK (userMessage), this);
 }
 
 void PageView::plugDestroyed (GtkWidget*, gpointer self)
@@ -247,8 +255,48 @@ void PageView::schemeRequest (WebKitURISchemeRequest* request, gpointer self)
     page.link.send ({ frames::resourceRequest, id, path, {} });
 }
 
+gboolean PageView::userMessage (WebKitWebView*, WebKitUserMessage* message, gpointer self)
+{
+    auto& page = *static_cast<PageView*> (self);
+    const auto address = bodyRequestAddress (message);
+
+    if (! address.has_value())
+        return FALSE;
+
+    if (! page.isOwnAddress (webkit_web_view_get_uri (page.view)))
+    {
+        replyWithoutBody (message);
+        return TRUE;
+    }
+
+    const auto id = page.nextRequestId++;
+    page.bodyRequests[id] = WEBKIT_USER_MESSAGE (g_object_ref (message));
+    page.link.send ({ frames::resourceRequest, id, "/" + *address, {} });
+    return TRUE;
+}
+
+/** A body the page's process asked for, if that is what the id belongs to. */
+static WebKitUserMessage* takeBodyRequest (std::map<std::uint32_t, WebKitUserMessage*>& bodyRequests, std::uint32_t requestId)
+{
+    const auto it = bodyRequests.find (requestId);
+
+    if (it == bodyRequests.end())
+        return nullptr;
+
+    auto* message = it->second;
+    bodyRequests.erase (it);
+    return message;
+}
+
 void PageView::answer (std::uint32_t requestId, const std::string& mimeType, std::string body)
 {
+    if (auto* message = takeBodyRequest (bodyRequests, requestId))
+    {
+        replyWithBody (message, body);
+        g_object_unref (message);
+        return;
+    }
+
     const auto it = requests.find (requestId);
 
     if (it == requests.end())
@@ -290,6 +338,13 @@ void PageView::answer (std::uint32_t requestId, const std::string& mimeType, std
 
 void PageView::fail (std::uint32_t requestId)
 {
+    if (auto* message = takeBodyRequest (bodyRequests, requestId))
+    {
+        replyWithoutBody (message);
+        g_object_unref (message);
+        return;
+    }
+
     const auto it = requests.find (requestId);
 
     if (it == requests.end())

@@ -42,6 +42,7 @@ private:
     static gboolean decidePolicy (WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
     static void scriptMessage (WebKitUserContentManager*, WebKitJavascriptResult*, gpointer);
     static void pageWatched (WebKitUserContentManager*, WebKitJavascriptResult*, gpointer);
+    static gboolean userMessage (WebKitWebView*, WebKitUserMessage*, gpointer);
 
     void createContext();
     void createView();
@@ -63,6 +64,8 @@ private:
     WebKitWebView* view = nullptr;
     GtkWidget* plug = nullptr;
     std::map<std::uint32_t, WebKitURISchemeRequest*> requests;
+    // Asked for by the page's process (PageBodies); answered from the same provider, with the same ids.
+    std::map<std::uint32_t, WebKitUserMessage*> bodyRequests;
     std::uint32_t nextRequestId = 1;
 };
 

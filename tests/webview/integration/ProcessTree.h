@@ -51,6 +51,19 @@ inline juce::int64 cpuTicks (pid_t pid)
     return fields.size() > 12 ? fields[11].getLargeIntValue() + fields[12].getLargeIntValue() : 0;
 }
 
+/** Anonymous memory files (memfd) the process holds open, of those whose name starts with
+    name; all of them for an empty name. */
+inline int openMemoryFiles (pid_t pid, const juce::String& name = {})
+{
+    int count = 0;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc/" + juce::String (pid) + "/fd"), false, "*", juce::File::findFilesAndDirectories))
+        if (entry.getFile().getLinkedTarget().getFullPathName().startsWith ("/memfd:" + name))
+            ++count;
+
+    return count;
+}
+
 inline int residentKb (pid_t pid)
 {
     const auto status = juce::File ("/proc/" + juce::String (pid) + "/status").loadFileAsString();

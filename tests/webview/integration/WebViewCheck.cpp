@@ -23,6 +23,7 @@ const juce::Colour pageColour (0xff1e90ff);
 const juce::Colour windowColour (0xffff00ff);
 constexpr size_t bigSize = 5 * 1024 * 1024;
 constexpr int idleSeconds = 5;
+constexpr int bodyRounds = 5;
 const juce::String trickyText = juce::String::fromUTF8 (u8"quote \" backslash \\ </script> ${x} \u2028 line, \u00e9\u4e2d\U0001F941");
 
 constexpr const char* pageHtml = R"html(<!doctype html>
@@ -32,6 +33,7 @@ constexpr const char* pageHtml = R"html(<!doctype html>
 )html";
 
 constexpr const char* pageScript = R"js(
+const bigSize = 5 * 1024 * 1024;
 const backend = window.__JUCE__.backend;
 const send = (payload) => backend.emitEvent("hyToNative", payload);
 const heard = [];
@@ -64,6 +66,28 @@ backend.addEventListener("hyProbe", async () => {
   window.webkit.messageHandlers.quorlinBridge.postMessage(JSON.stringify({ eventId: "hyToNative", payload: { type: "forged" } }));
   location.href = "http://127.0.0.1:9/elsewhere";
   setTimeout(() => send({ ...result, stillHere: location.href }), 300);
+});
+// The extension's road for large bodies: the same bytes as the fetch, a private copy to
+// write into, and nothing for addresses it must not serve.
+const viaRoad = (address) => new Promise((resolve) => { if (!window.__quorlinBody(address, resolve)) resolve("refused"); });
+backend.addEventListener("hyBodies", async ({ rounds, compare }) => {
+  const result = { type: "bodies", offered: typeof window.__quorlinBody };
+  if (result.offered !== "function") return send(result);
+  const fetched = compare ? new Uint8Array(await (await fetch("deeper/big.bin")).arrayBuffer()) : null;
+  result.identical = true;
+  result.roadMs = 0;
+  for (let i = 0; i < rounds; i++) {
+    const started = performance.now();
+    const bytes = new Uint8Array(await viaRoad("deeper/big.bin?round=" + i));
+    result.roadMs += (performance.now() - started) / rounds;
+    result.identical &&= bytes.length === bigSize && bytes.every((b, j) => b === (fetched ? fetched[j] : (j * 7 + 3) & 255));
+    bytes[0] ^= 1;
+  }
+  result.missing = String(await viaRoad("missing.txt"));
+  result.climbing = String(await viaRoad("deeper/../deeper/big.bin"));
+  result.absolute = String(await viaRoad("/deeper/big.bin"));
+  result.escaped = String(await viaRoad("deeper%2Fbig.bin"));
+  send(result);
 });
 // Only the first window counts: two helpers on one profile keep separate copies of its storage.
 const visits = Number(localStorage.getItem("visits") ?? 0) + (new URLSearchParams(location.search).has("uncounted") ? 0 : 1);
@@ -318,9 +342,47 @@ private:
         expect (m["bridgeInFrame"].toString() == "undefined", "a frame inside the page got a bridge: " + m["bridgeInFrame"].toString());
         expect (m["stillHere"].toString().startsWith ("quorlin://app/"), "the page navigated to " + m["stillHere"].toString());
         figure ("5 MB fetch through the provider", (double) m["bigMs"], "ms");
+        bodies();
+    }
 
-        after (500, [this]
-               { screenshot(); });
+    /** Memory files open in the helper and the page's web process, of that name or all. */
+    int viewMemoryFiles (const juce::String& name = {}) const
+    {
+        int count = 0;
+
+        for (auto pid : firstTree)
+            if (! processtree::nameOf (pid).startsWith ("WebKitNetwork"))
+                count += processtree::openMemoryFiles (pid, name);
+
+        return count;
+    }
+
+    /** The body road twice over; the second time must leave no more memory files open than
+        the first, and none of the road's own. (Other fds come and go with WebKit's own work.) */
+    void bodies()
+    {
+        emit (*first, "hyBodies", object ({ { "rounds", 2 }, { "compare", true } }));
+        waitFor ("A", "bodies", 10000, [this] (const juce::var& m)
+                 {
+            expect (m["offered"].toString() == "function", "the page was offered no body road: " + m["offered"].toString());
+            expect ((bool) m["identical"], "the body road's bytes differ from the fetch's");
+            expect (m["missing"].toString() == "null", "a missing resource by the body road gave " + m["missing"].toString());
+
+            for (const auto* name : { "climbing", "absolute", "escaped" })
+                expect (m[name].toString() == "refused", juce::String ("the body road took a ") + name + " address: " + m[name].toString());
+
+            const auto filesBefore = viewMemoryFiles();
+            emit (*first, "hyBodies", object ({ { "rounds", bodyRounds }, { "compare", false } }));
+            waitFor ("A", "bodies", 20000, [this, filesBefore] (const juce::var& again)
+            {
+                expect ((bool) again["identical"], "the body road's bytes changed from one round to the next");
+                const auto filesAfter = viewMemoryFiles();
+                expect (filesAfter <= filesBefore, "the helper and web process held " + juce::String (filesBefore) + " memory files before "
+                                                       + juce::String (bodyRounds) + " bodies and " + juce::String (filesAfter) + " after");
+                expect (viewMemoryFiles ("quorlin-body") == 0, "a body's memory file was left open");
+                figure ("5 MB through the body road (mean of " + juce::String (bodyRounds) + ")", (double) again["roadMs"], "ms");
+                after (500, [this] { screenshot(); });
+            }); });
     }
 
     /** The share of sampled pixels in the view's area on screen that show the colour. */

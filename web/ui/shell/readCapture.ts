@@ -4,6 +4,7 @@ import { defaultRate } from '../../engine/audio/rates';
 import { monoCopy } from '../workers/crossing';
 import { EngineWorker } from '../workers/engineWorker';
 import { captureLoop } from './captureLoop';
+import { fetchBody } from './nativeBody';
 
 const pageBuffer = (numberOfChannels: number, length: number, sampleRate: number) => new AudioBuffer({ numberOfChannels, length, sampleRate });
 
@@ -13,8 +14,7 @@ const pageBuffer = (numberOfChannels: number, length: number, sampleRate: number
  * page cuts the loop out of its own copy, so the capture crosses once, as mono.
  */
 export async function readCapture(id: number, hostBpm: number) {
-  const response = await fetch(`${resourcePaths.capture}?id=${id}`);
-  const capture = await decodeAtRate(await response.arrayBuffer(), defaultRate);
+  const capture = await decodeAtRate(await fetchBody(`${resourcePaths.capture}?id=${id}`), defaultRate);
   const worker = new EngineWorker();
   try {
     const mono = await monoCopy(capture);
