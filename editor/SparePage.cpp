@@ -7,13 +7,60 @@ namespace
 constexpr int pluginDelayMs = 1000;
 }
 
+/** Runs one start at a time on its own thread while the message thread waits for it. */
+class SparePage::Starter : private juce::Thread
+{
+public:
+    Starter() : Thread ("Quorlin spare page") { running = startThread(); }
+
+    ~Starter() override
+    {
+        signalThreadShouldExit();
+        wake.signal();
+        stopThread (-1);
+    }
+
+    std::unique_ptr<webview::EarlyHelper> startWith (const Start& s)
+    {
+        if (! running)
+            return s();
+
+        job = &s;
+        wake.signal();
+        done.wait();
+        return std::move (result);
+    }
+
+private:
+    void run() override
+    {
+        for (;;)
+        {
+            wake.wait();
+
+            if (threadShouldExit())
+                return;
+
+            result = (*job)();
+            done.signal();
+        }
+    }
+
+    bool running = false;
+    juce::WaitableEvent wake, done;
+    const Start* job = nullptr;
+    std::unique_ptr<webview::EarlyHelper> result;
+};
+
 SparePage::SparePage() : SparePage (&HalyardEditor::startPageEarly, pluginDelayMs) {}
 
-SparePage::SparePage (Start s, int delay) : start (std::move (s)), delayMs (delay) {}
+SparePage::SparePage (Start s, int delay) : start (std::move (s)), delayMs (delay), starter (std::make_unique<Starter>()) {}
 
 SparePage::~SparePage()
 {
     stopTimer();
+    // The one waiting ends before the thread that started it.
+    waiting.reset();
 }
 
 void SparePage::prepare()
@@ -35,5 +82,5 @@ void SparePage::timerCallback()
 
     // The one taken lets go first: only one waits at a time.
     waiting.reset();
-    waiting = start();
+    waiting = starter->startWith (start);
 }

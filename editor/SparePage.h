@@ -16,7 +16,11 @@ class EarlyHelper;
     of them. It starts a while after it is asked to, and only while none waits: a host's
     plug-in scan makes and ends processors faster than that, and a window that is opening
     has the machine to itself. Whichever window opens next takes it; the page asks for
-    nothing of a processor until a window answers it. Message thread only. */
+    nothing of a processor until a window answers it. Message thread only.
+
+    A helper ends with the thread that started it, and a plug-in's message thread may be one
+    of the framework's that ends as a window opens (it moves to the host's thread then), so
+    the helpers start on a thread of this object's, which outlives every window. */
 class SparePage : private juce::Timer
 {
 public:
@@ -35,10 +39,13 @@ public:
     void postpone();
 
 private:
+    class Starter;
+
     void timerCallback() override;
 
     const Start start;
     const int delayMs;
+    std::unique_ptr<Starter> starter;
     std::unique_ptr<webview::EarlyHelper> waiting;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SparePage)
