@@ -54,7 +54,7 @@ private:
 
 SparePage::SparePage() : SparePage (&HalyardEditor::startPageEarly, pluginDelayMs) {}
 
-SparePage::SparePage (Start s, int delay) : start (std::move (s)), delayMs (delay), starter (std::make_unique<Starter>()) {}
+SparePage::SparePage (Start s, int delay) : start (std::move (s)), delayMs (delay) {}
 
 SparePage::~SparePage()
 {
@@ -79,6 +79,10 @@ void SparePage::timerCallback()
 
     if (waiting != nullptr && waiting->isWaiting())
         return;
+
+    // Made only now, so that a plug-in scan's instances start no thread.
+    if (starter == nullptr)
+        starter = std::make_unique<Starter>();
 
     // The one taken lets go first: only one waits at a time.
     waiting.reset();

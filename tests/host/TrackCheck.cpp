@@ -745,8 +745,20 @@ int inspectorForNextHelper()
     return port;
 }
 
-/** The CPU (% of one core) and resident memory (MB) of these processes over some seconds. */
-std::pair<double, double> idleCost (const std::vector<pid_t>& pids, int seconds)
+/** Resident memory with each shared page split among the processes that share it. */
+int proportionalKb (pid_t pid)
+{
+    const auto rollup = juce::File ("/proc/" + juce::String (pid) + "/smaps_rollup").loadFileAsString();
+    return rollup.fromFirstOccurrenceOf ("\nPss:", false, false).trim().getIntValue();
+}
+
+struct IdleCost
+{
+    double cpuPercent = 0, residentMb = 0, proportionalMb = 0;
+};
+
+/** What these processes use over some seconds: CPU as % of one core, memory in MB. */
+IdleCost idleCost (const std::vector<pid_t>& pids, int seconds)
 {
     const auto ticks = [&pids]
     {
@@ -760,12 +772,16 @@ std::pair<double, double> idleCost (const std::vector<pid_t>& pids, int seconds)
 
     const auto before = ticks();
     pumpFor (seconds * 1000);
-    double residentMb = 0;
+    IdleCost cost;
+    cost.cpuPercent = 100.0 * (double) (ticks() - before) / (double) ::sysconf (_SC_CLK_TCK) / seconds;
 
     for (auto pid : pids)
-        residentMb += processtree::residentKb (pid) / 1024.0;
+    {
+        cost.residentMb += processtree::residentKb (pid) / 1024.0;
+        cost.proportionalMb += proportionalKb (pid) / 1024.0;
+    }
 
-    return { 100.0 * (double) (ticks() - before) / (double) ::sysconf (_SC_CLK_TCK) / seconds, residentMb };
+    return cost;
 }
 } // namespace
 
@@ -814,7 +830,7 @@ TEST_F (TrackBench, WaitingPageIdleCost)
         { return l.instance == slot.tag && l.what == "exportState" && l.fields[1].getIntValue() > 0; },
         90000));
     pumpFor (5000);
-    const auto [windowCpu, windowMb] = idleCost (treesOf (slot.ownHelpers), seconds);
+    const auto window = idleCost (treesOf (slot.ownHelpers), seconds);
     EXPECT_TRUE (slot.close());
 
     if (! quorlin::test::pumpUntil ([]
@@ -823,10 +839,14 @@ TEST_F (TrackBench, WaitingPageIdleCost)
         GTEST_SKIP() << "no page waits for the next window";
 
     pumpFor (5000);
-    const auto [waitingCpu, waitingMb] = idleCost (treesOf (waitingPages()), seconds);
-    std::printf ("figure: open window's page, idle: %.2f %% of one core, %.0f MB resident\n", windowCpu, windowMb);
-    std::printf ("figure: page waiting for the next window: %.2f %% of one core, %.0f MB resident (%.2f of the open window's)\n",
-                 waitingCpu, waitingMb, waitingMb / windowMb);
+    const auto waiting = idleCost (treesOf (waitingPages()), seconds);
+    const auto print = [] (const char* what, const IdleCost& c, const IdleCost& baseline)
+    {
+        std::printf ("figure: %s: %.2f %% of one core, %.0f MB resident, %.0f MB proportional (%.2f of the open window's)\n",
+                     what, c.cpuPercent, c.residentMb, c.proportionalMb, c.proportionalMb / baseline.proportionalMb);
+    };
+    print ("open window's page, idle", window, window);
+    print ("page waiting for the next window", waiting, window);
 }
 
 TEST_F (TrackBench, StopToThePlayableFill)
