@@ -86,7 +86,7 @@ TEST_F (SparePageTest, OneWaitsForEveryInstanceGoesToAnyWindowAndEndsWithTheLast
     // Its page painted: the next window's page starts.
     (*second)->prepare();
     ASSERT_TRUE (pumpUntil ([&]
-                            { return recording.lastPid() != waited; }));
+                            { return recording.lastPid() > 0 && recording.lastPid() != waited; }));
     const auto next = recording.lastPid();
     EXPECT_EQ (starts, 2);
 
