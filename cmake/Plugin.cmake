@@ -37,6 +37,7 @@ target_sources(Quorlin PRIVATE
     platform/x11/DragSelection.cpp
     editor/PageFileDrop.cpp
     editor/StandaloneWindowLimits.cpp
+    editor/SparePage.cpp
     platform/x11/WindowSizeHints.cpp
     platform/webview/WebBrowserComponent.cpp)
 

@@ -45,8 +45,12 @@ HalyardEditor::HalyardEditor (HalyardProcessor& p)
                              .withEventListener (bridge::event::toNative, [this] (juce::var message)
                                                  {
                                                     trace.pageMessage (&processorRef, message);
-                                                    handleNativeMessage (std::move (message)); });
+                                                    handleNativeMessage (std::move (message)); })
+                             .withPagePaintedListener ([this]
+                                                       { processorRef.windowPageSettled(); });
 
+    // In a host, the next window's page waits until this one's has painted.
+    processorRef.windowPageLoading();
     webView = std::make_unique<WebBrowser> (options);
     fileDrop = std::make_unique<PageFileDrop> (*webView);
     addAndMakeVisible (*webView);
@@ -67,6 +71,9 @@ HalyardEditor::HalyardEditor (HalyardProcessor& p)
 HalyardEditor::~HalyardEditor()
 {
     stopTimer();
+
+    // Closed before its page painted, it leaves the next window's page to be prepared.
+    processorRef.windowPageSettled();
 }
 
 void HalyardEditor::resized()

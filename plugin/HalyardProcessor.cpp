@@ -20,9 +20,23 @@ HalyardProcessor::HalyardProcessor()
     // The app opens its sound card next, which takes a while; the web engine starts meanwhile.
     if (wrapperType == wrapperType_Standalone)
         earlyPage = HalyardEditor::startPageEarly();
+    else if (wrapperType != wrapperType_Undefined)
+        sparePage.emplace()->prepare();
 }
 
 HalyardProcessor::~HalyardProcessor() = default;
+
+void HalyardProcessor::windowPageLoading()
+{
+    if (sparePage.has_value())
+        (*sparePage)->postpone();
+}
+
+void HalyardProcessor::windowPageSettled()
+{
+    if (sparePage.has_value())
+        (*sparePage)->prepare();
+}
 
 bool HalyardProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

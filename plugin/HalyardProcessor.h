@@ -1,12 +1,14 @@
 #pragma once
 
 #include "plugin/CaptureStorageGate.h"
+#include "editor/SparePage.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace webview
@@ -55,6 +57,11 @@ public:
     /** Copies the published frames of every capture channel; false when nothing is captured. */
     bool getCaptureCopy (std::vector<std::vector<float>>& channels, double& rate) const;
 
+    /** In a host, a window of this plug-in has its page loading, or has painted it or
+        closed: the next window's page waits for it after that. Nothing in the standalone. */
+    void windowPageLoading();
+    void windowPageSettled();
+
     SourceSnapshot getSourceSnapshot() const;
     void setUiState (juce::String newUiState);
     void setSourceAudio (juce::String name, double bpm, bool demo, juce::MemoryBlock wav);
@@ -93,6 +100,8 @@ private:
 
     // The standalone app's page, started before the app opens its sound card.
     std::unique_ptr<webview::EarlyHelper> earlyPage;
+    // In a host, the next window's page, shared by every instance.
+    std::optional<juce::SharedResourcePointer<SparePage>> sparePage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalyardProcessor)
 };

@@ -16,12 +16,19 @@ struct Waiting
     juce::String program;
     juce::StringArray arguments;
     juce::String url;
+    std::uint64_t serial = 0;
 };
 
 Waiting& waiting()
 {
     static Waiting w;
     return w;
+}
+
+std::uint64_t& lastSerial()
+{
+    static std::uint64_t serial = 0;
+    return serial;
 }
 
 bool sendAll (int socket, const std::string& bytes)
@@ -60,21 +67,28 @@ EarlyHelper::EarlyHelper (const juce::File& program, const juce::StringArray& ar
     if (! sendAll (process->getSocket(), frames::encode ({ frames::navigate, 0, url.toStdString(), {} })))
         return;
 
-    w = { std::move (process), program.getFullPathName(), arguments, url };
-    owner = true;
+    serial = ++lastSerial();
+    w = { std::move (process), program.getFullPathName(), arguments, url, serial };
 }
 
 EarlyHelper::~EarlyHelper()
 {
     auto& w = waiting();
 
-    if (! owner || w.process == nullptr)
+    if (! isWaiting())
         return;
 
     // Its socket closing makes the helper end by itself, its web engine processes with it.
     ::close (w.process->takeSocket());
     w.process->stop (1000);
     w = {};
+}
+
+bool EarlyHelper::isWaiting() const
+{
+    // Once taken, the one waiting may be another object's.
+    const auto& w = waiting();
+    return serial != 0 && w.process != nullptr && w.serial == serial;
 }
 
 std::unique_ptr<HelperProcess> EarlyHelper::take (const juce::File& program, const juce::StringArray& arguments, const juce::String& url)
@@ -86,6 +100,11 @@ std::unique_ptr<HelperProcess> EarlyHelper::take (const juce::File& program, con
 
     auto process = std::move (w.process);
     w = {};
+
+    // One may wait for hours in a host; a view given one that has died would stay empty.
+    if (process->hasEnded())
+        return nullptr;
+
     return process;
 }
 

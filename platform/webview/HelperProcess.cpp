@@ -116,6 +116,20 @@ int HelperProcess::takeSocket() noexcept
     return std::exchange (socket, -1);
 }
 
+bool HelperProcess::hasEnded()
+{
+    if (pid <= 0)
+        return true;
+
+    const auto result = ::waitpid (pid, nullptr, WNOHANG);
+
+    // Gone, or already reaped by a host that collects every child.
+    if (result == pid || (result < 0 && errno == ECHILD))
+        pid = 0;
+
+    return pid <= 0;
+}
+
 void HelperProcess::stop (int timeoutMs)
 {
     if (pid <= 0)

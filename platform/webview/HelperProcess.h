@@ -33,6 +33,9 @@ public:
     /** The editor's end of the socket while nobody has taken it, else -1. */
     int getSocket() const noexcept { return socket; }
 
+    /** True once the helper has ended by itself; it is reaped then. */
+    bool hasEnded();
+
     /** Waits up to the timeout for the helper to end by itself, then kills it; always reaps it. */
     void stop (int timeoutMs);
 

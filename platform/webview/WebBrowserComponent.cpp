@@ -49,6 +49,13 @@ Options Options::withCacheFolder (const juce::File& folder) const
     return copy;
 }
 
+Options Options::withPagePaintedListener (std::function<void()> listener) const
+{
+    auto copy = *this;
+    copy.pagePaintedListener = std::move (listener);
+    return copy;
+}
+
 static WebBrowserComponent::PeerFactory& peerFactoryOverride()
 {
     static WebBrowserComponent::PeerFactory factory;
@@ -79,7 +86,12 @@ WebBrowserComponent::WebBrowserComponent (const Options& o) : options (o)
                     [this] (const juce::String& json)
                     { deliverPageMessage (json); },
                     [this]
-                    { RevealOnPaint::pagePainted (*this); } };
+                    {
+                        RevealOnPaint::pagePainted (*this);
+
+                        if (options.getPagePaintedListener())
+                            options.getPagePaintedListener()();
+                    } };
 
     if (auto& factory = peerFactoryOverride())
         peer = factory (*this, options, std::move (host));

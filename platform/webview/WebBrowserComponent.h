@@ -47,6 +47,8 @@ public:
         [[nodiscard]] Options withUserDataFolder (const juce::File& folder) const;
         /** Where a kept profile's disk cache goes; without it, inside the profile. */
         [[nodiscard]] Options withCacheFolder (const juce::File& folder) const;
+        /** Told once for each page the view shows, when it has painted its first content. */
+        [[nodiscard]] Options withPagePaintedListener (std::function<void()> listener) const;
 
         bool getNativeIntegrationsEnabled() const { return nativeIntegrationEnabled; }
         const ResourceProvider& getResourceProvider() const { return resourceProvider; }
@@ -54,6 +56,7 @@ public:
         const std::vector<std::pair<juce::Identifier, NativeEventListener>>& getEventListeners() const { return eventListeners; }
         const juce::File& getUserDataFolder() const { return userDataFolder; }
         const juce::File& getCacheFolder() const { return cacheFolder; }
+        const std::function<void()>& getPagePaintedListener() const { return pagePaintedListener; }
 
     private:
         bool nativeIntegrationEnabled = false;
@@ -62,6 +65,7 @@ public:
         std::vector<std::pair<juce::Identifier, NativeEventListener>> eventListeners;
         juce::File userDataFolder;
         juce::File cacheFolder;
+        std::function<void()> pagePaintedListener;
     };
 
     /** What actually shows the page. The real one runs the helper process; tests

@@ -83,6 +83,24 @@ std::vector<pid_t> helpers()
     return found;
 }
 
+std::vector<pid_t> without (std::vector<pid_t> pids, const std::vector<pid_t>& these)
+{
+    pids.erase (std::remove_if (pids.begin(), pids.end(), [&] (pid_t p)
+                                { return std::find (these.begin(), these.end(), p) != these.end(); }),
+                pids.end());
+    return pids;
+}
+
+/** The helpers of the plug-in windows open now. */
+std::vector<pid_t>& windowHelpers()
+{
+    static std::vector<pid_t> pids;
+    return pids;
+}
+
+/** The helper whose page waits for the next window, when there is one. */
+std::vector<pid_t> waitingPages() { return without (helpers(), windowHelpers()); }
+
 /** Every process below these helpers, the helpers included. */
 std::vector<pid_t> treesOf (const std::vector<pid_t>& roots)
 {
@@ -126,6 +144,7 @@ public:
     ~Slot()
     {
         editor.reset();
+        windowHelpers() = without (windowHelpers(), ownHelpers);
         track.reset();
 
         if (instance != nullptr)
@@ -138,6 +157,7 @@ public:
     bool open()
     {
         const auto from = host->trace.mark();
+        const auto waiting = waitingPages();
         const auto before = helpers();
         openedAtMs = (double) juce::Time::currentTimeMillis();
         editor.reset (instance->createEditorIfNeeded());
@@ -149,6 +169,14 @@ public:
         editor->addToDesktop (0);
         editor->setVisible (true);
 
+        // The view starts its helper as it shows, or takes the page that was waiting.
+        ownHelpers = without (helpers(), before);
+
+        if (ownHelpers.empty())
+            ownHelpers = waiting;
+
+        windowHelpers().insert (windowHelpers().end(), ownHelpers.begin(), ownHelpers.end());
+
         const auto ready = host->trace.waitFor (
             from, [this] (const Line& l)
             { return l.what == "ready" && (tag.isEmpty() || l.instance == tag); },
@@ -157,13 +185,7 @@ public:
         if (ready)
             tag = ready->instance;
 
-        ownHelpers.clear();
-
-        for (auto pid : helpers())
-            if (std::find (before.begin(), before.end(), pid) == before.end())
-                ownHelpers.push_back (pid);
-
-        return ready.has_value() && ! ownHelpers.empty();
+        return ready.has_value() && ownHelpers.size() == 1;
     }
 
     /** Closes the window; true when its helper and every process below it went. */
@@ -171,6 +193,7 @@ public:
     {
         const auto tree = treesOf (ownHelpers);
         editor.reset();
+        windowHelpers() = without (windowHelpers(), ownHelpers);
         return allGone (tree);
     }
 
@@ -539,11 +562,51 @@ TEST_F (Track, TwoInstancesEachPageSpeaksToItsOwnProcessor)
     }
 
     host->screen.shot ("3-06-both-stopped");
-    const auto all = treesOf (helpers());
-    EXPECT_EQ (helpers().size(), 2u);
+    const auto all = treesOf (windowHelpers());
+    EXPECT_NE (a.ownHelpers, b.ownHelpers);
+    EXPECT_LE (waitingPages().size(), 1u) << "more than one page waits for a window";
     b.editor.reset();
     a.editor.reset();
     EXPECT_TRUE (allGone (all)) << "a helper process outlived the windows";
+}
+
+// 3b. A page waits for the next window a moment after an instance is made, and again once a
+// window's page has painted: whichever instance's window opens next takes it and speaks to
+// its own processor; the last instance ends it.
+TEST_F (Track, TheNextWindowTakesTheWaitingPageWhichEndsWithTheLastInstance)
+{
+    const auto nextWaitingPage = [] (const std::vector<pid_t>& taken)
+    {
+        quorlin::test::pumpUntil ([&]
+                                  { return waitingPages().size() == 1 && waitingPages() != taken; });
+        return waitingPages();
+    };
+
+    auto a = std::make_unique<Slot> (juce::Point<int> { 0, 0 });
+    ASSERT_TRUE (a->valid());
+    const auto first = nextWaitingPage ({});
+    ASSERT_EQ (first.size(), 1u) << "no page waits for the first window";
+
+    // Started with no window open, it outlives the framework's own message thread, which
+    // ends as a host's window opens.
+    auto b = std::make_unique<Slot> (juce::Point<int> { editorWidth + 20, 0 });
+    ASSERT_TRUE (b->valid());
+    ASSERT_TRUE (b->open());
+    EXPECT_EQ (b->ownHelpers, first) << "the window started a helper of its own";
+    host->screen.shot ("3b-01-b-took-the-waiting-page");
+
+    const auto second = nextWaitingPage (first);
+    ASSERT_EQ (second.size(), 1u) << "no page waits once the window's page has painted";
+    ASSERT_TRUE (a->open());
+    EXPECT_EQ (a->ownHelpers, second);
+    EXPECT_NE (a->tag, b->tag) << "both pages spoke to one instance";
+    host->screen.shot ("3b-02-a-took-the-next");
+
+    const auto all = treesOf (helpers());
+    a.reset();
+    b.reset();
+    EXPECT_TRUE (allGone (all)) << "a helper outlived the last instance";
+    EXPECT_TRUE (helpers().empty());
 }
 
 // 4. The host's saved state, taken while a loop is loaded, restored into a fresh instance.
@@ -694,27 +757,118 @@ class TrackBench : public Track
 {
 };
 
-// From the plug-in's window asked for to the page's first paint in it: the first time with
-// the fresh web profile the benchmark starts with, then with what that one left behind.
-TEST_F (TrackBench, EditorOpenedToFirstPaint)
+namespace
+{
+/** Points WebKit's remote inspector of the next helper started at a free port of its own. */
+int inspectorForNextHelper()
 {
     const auto port = freeLoopbackPort();
-    ASSERT_GT (port, 0);
     setenv ("WEBKIT_INSPECTOR_HTTP_SERVER", ("127.0.0.1:" + juce::String (port)).toRawUTF8(), 1);
+    return port;
+}
 
-    for (int window = 1; window <= 3; ++window)
+/** Resident memory with each shared page split among the processes that share it. */
+int proportionalKb (pid_t pid)
+{
+    const auto rollup = juce::File ("/proc/" + juce::String (pid) + "/smaps_rollup").loadFileAsString();
+    return rollup.fromFirstOccurrenceOf ("\nPss:", false, false).trim().getIntValue();
+}
+
+struct IdleCost
+{
+    double cpuPercent = 0, residentMb = 0, proportionalMb = 0;
+};
+
+/** What these processes use over some seconds: CPU as % of one core, memory in MB. */
+IdleCost idleCost (const std::vector<pid_t>& pids, int seconds)
+{
+    const auto ticks = [&pids]
     {
-        Slot slot ({ 0, 0 });
-        ASSERT_TRUE (slot.valid());
-        ASSERT_TRUE (slot.open());
-        const auto paint = firstPaintMs (port);
-        ASSERT_TRUE (paint.has_value()) << "the page's first paint was not seen";
-        std::printf ("figure: window %d%s, editor opened -> first paint: %.0f ms\n", window,
-                     window == 1 ? " (new web profile)" : "", *paint - slot.openedAtMs);
-        EXPECT_TRUE (slot.close());
+        juce::int64 sum = 0;
+
+        for (auto pid : pids)
+            sum += processtree::cpuTicks (pid);
+
+        return sum;
+    };
+
+    const auto before = ticks();
+    pumpFor (seconds * 1000);
+    IdleCost cost;
+    cost.cpuPercent = 100.0 * (double) (ticks() - before) / (double) ::sysconf (_SC_CLK_TCK) / seconds;
+
+    for (auto pid : pids)
+    {
+        cost.residentMb += processtree::residentKb (pid) / 1024.0;
+        cost.proportionalMb += proportionalKb (pid) / 1024.0;
     }
 
+    return cost;
+}
+} // namespace
+
+// From the plug-in's window asked for to the page's first paint in it: opened as its instance
+// is made, with the fresh web profile the benchmark starts with; the same window reopened a
+// few seconds later; a second instance's window, opened as that instance is made. Each
+// helper's inspector listens on the port named when it starts (a page that waits for the
+// next window starts after the last window's page painted), so each window gets its own.
+TEST_F (TrackBench, EditorOpenedToFirstPaint)
+{
+    auto port = inspectorForNextHelper();
+    const auto measure = [&port] (Slot& slot, int window, const char* what)
+    {
+        const auto ownPort = port;
+        ASSERT_TRUE (slot.open());
+        port = inspectorForNextHelper();
+        const auto paint = firstPaintMs (ownPort);
+        ASSERT_TRUE (paint.has_value()) << "the page's first paint was not seen";
+        std::printf ("figure: window %d, %s, editor opened -> first paint: %.0f ms\n", window, what, *paint - slot.openedAtMs);
+        EXPECT_TRUE (slot.close());
+        pumpFor (3000);
+    };
+
+    Slot first ({ 0, 0 });
+    ASSERT_TRUE (first.valid());
+    measure (first, 1, "as its instance is made (new web profile)");
+    measure (first, 2, "reopened");
+
+    Slot second ({ 0, 0 });
+    ASSERT_TRUE (second.valid());
+    measure (second, 3, "a second instance's, as it is made");
     unsetenv ("WEBKIT_INSPECTOR_HTTP_SERVER");
+}
+
+// What a page waiting for the next window costs while nobody opens one, beside an open
+// window's page that has built its fills and is idle.
+TEST_F (TrackBench, WaitingPageIdleCost)
+{
+    constexpr int seconds = 10;
+    Slot slot ({ 0, 0 });
+    ASSERT_TRUE (slot.valid());
+    const auto from = host->trace.mark();
+    ASSERT_TRUE (slot.open());
+    ASSERT_TRUE (host->trace.waitFor (
+        from, [&] (const Line& l)
+        { return l.instance == slot.tag && l.what == "exportState" && l.fields[1].getIntValue() > 0; },
+        90000));
+    pumpFor (5000);
+    const auto window = idleCost (treesOf (slot.ownHelpers), seconds);
+    EXPECT_TRUE (slot.close());
+
+    if (! quorlin::test::pumpUntil ([]
+                                    { return waitingPages().size() == 1; },
+                                    10000))
+        GTEST_SKIP() << "no page waits for the next window";
+
+    pumpFor (5000);
+    const auto waiting = idleCost (treesOf (waitingPages()), seconds);
+    const auto print = [] (const char* what, const IdleCost& c, const IdleCost& baseline)
+    {
+        std::printf ("figure: %s: %.2f %% of one core, %.0f MB resident, %.0f MB proportional (%.2f of the open window's)\n",
+                     what, c.cpuPercent, c.residentMb, c.proportionalMb, c.proportionalMb / baseline.proportionalMb);
+    };
+    print ("open window's page, idle", window, window);
+    print ("page waiting for the next window", waiting, window);
 }
 
 TEST_F (TrackBench, StopToThePlayableFill)

@@ -1,62 +1,17 @@
 #include "platform/webview/EarlyHelper.h"
-#include "platform/webview/Frames.h"
+#include "tests/webview/RecordingHelper.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <csignal>
-
 using webview::EarlyHelper;
+
+using quorlin::test::exists;
+using quorlin::test::RecordingHelper;
 
 namespace
 {
-/** A stand-in helper that writes its pid, then keeps what arrives on its socket until the socket closes. */
-struct RecordingHelper
-{
-    RecordingHelper()
-    {
-        folder.createDirectory();
-        program.replaceWithText ("#!/bin/sh\necho $$ > \"" + pidFile.getFullPathName() + "\"\nexec cat <&3 > \""
-                                     + received.getFullPathName() + "\"\n",
-                                 false, false, "\n");
-        program.setExecutePermission (true);
-    }
-
-    ~RecordingHelper() { folder.deleteRecursively(); }
-
-    pid_t pid() const
-    {
-        for (int i = 0; i < 500 && pidFile.loadFileAsString().trim().isEmpty(); ++i)
-            juce::Thread::sleep (10);
-
-        return (pid_t) pidFile.loadFileAsString().trim().getIntValue();
-    }
-
-    /** The frames the helper has been sent so far. */
-    std::vector<webview::frames::Frame> frames() const
-    {
-        juce::MemoryBlock bytes;
-        received.loadFileAsData (bytes);
-        webview::frames::Decoder decoder;
-        decoder.feed (static_cast<const char*> (bytes.getData()), bytes.getSize());
-        std::vector<webview::frames::Frame> all;
-
-        while (auto frame = decoder.next())
-            all.push_back (*frame);
-
-        return all;
-    }
-
-    juce::File folder { juce::File::createTempFile ("early-helper") };
-    juce::File program { folder.getChildFile ("helper.sh") };
-    juce::File pidFile { folder.getChildFile ("pid") };
-    juce::File received { folder.getChildFile ("received") };
-};
-
-const juce::StringArray arguments { "--root", "quorlin://app/", "--bridge" };
-const juce::String page = "quorlin://app/";
-
-bool exists (pid_t pid) { return ::kill (pid, 0) == 0 || errno != ESRCH; }
+const auto& arguments = quorlin::test::helperArguments;
+const auto& page = quorlin::test::helperPage;
 } // namespace
 
 TEST (EarlyHelper, IsToldToLoadThePageAndGoesOnlyToAViewThatWouldStartTheSameHelper)
@@ -97,4 +52,37 @@ TEST (EarlyHelper, OneNobodyTookEndsWithIt)
 
     EXPECT_FALSE (exists (pid));
     EXPECT_EQ (EarlyHelper::take (helper.program, arguments, page), nullptr);
+}
+
+TEST (EarlyHelper, OneThatEndedWhileWaitingGoesToNobody)
+{
+    RecordingHelper helper (true);
+    EarlyHelper early (helper.program, arguments, page);
+    const auto pid = helper.pid();
+    ASSERT_GT (pid, 0);
+
+    for (int i = 0; i < 500 && ! quorlin::test::hasEnded (pid); ++i)
+        juce::Thread::sleep (10);
+
+    ASSERT_TRUE (early.isWaiting());
+    EXPECT_EQ (EarlyHelper::take (helper.program, arguments, page), nullptr);
+    EXPECT_FALSE (exists (pid));
+}
+
+TEST (EarlyHelper, OneTakenLeavesTheNextOneWaitingWhenItsStarterEnds)
+{
+    RecordingHelper helper;
+    auto first = std::make_unique<EarlyHelper> (helper.program, arguments, page);
+    auto taken = EarlyHelper::take (helper.program, arguments, page);
+    ASSERT_NE (taken, nullptr);
+
+    EarlyHelper second (helper.program, arguments, page);
+    EXPECT_FALSE (first->isWaiting());
+    EXPECT_TRUE (second.isWaiting());
+
+    first.reset();
+    EXPECT_TRUE (second.isWaiting());
+    auto next = EarlyHelper::take (helper.program, arguments, page);
+    ASSERT_NE (next, nullptr);
+    EXPECT_NE (next->getPid(), taken->getPid());
 }
