@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -147,6 +148,26 @@ TEST (HelperConnection, LargeFramesBothWaysAtOnceDoNotDeadlock)
     EXPECT_EQ (echoed.id, 5u);
     EXPECT_EQ (echoed.a, "audio/wav");
     EXPECT_EQ (echoed.b, std::string (big.size(), 'y'));
+}
+
+TEST (HelperConnection, AnEventReachesTheHelperInOneRead)
+{
+    // The helper reads whatever is there as soon as the socket turns readable: an event
+    // that arrived in pieces would wake it twice.
+    Rig rig;
+    const frames::Frame event { frames::event, 0, "hyFromNative", R"({"capturing": false, "seconds": 0.0, "hostBpm": 0.0, "captureId": 0})" };
+    const auto whole = frames::encode (event);
+
+    for (int i = 0; i < 200; ++i)
+    {
+        ASSERT_TRUE (rig.connection->send (event));
+        pollfd readable { rig.helperEnd, POLLIN, 0 };
+        ASSERT_EQ (::poll (&readable, 1, 5000), 1);
+
+        char chunk[1024];
+        const auto n = ::recv (rig.helperEnd, chunk, sizeof (chunk), MSG_DONTWAIT);
+        ASSERT_EQ (std::string (chunk, (std::size_t) std::max<ssize_t> (n, 0)), whole) << "event " << i;
+    }
 }
 
 TEST (HelperConnection, ClosesEvenWhileAWriteWaitsForAHelperThatStoppedReading)
