@@ -1,7 +1,7 @@
 import { useEffect, useMemo, useRef } from 'react';
 
 export interface ScreenAudio {
-  /** The context, made at the first sound and resumed on every call. */
+  /** The context, made at the first sound (and after a long rest) and resumed on every call. */
   open(): AudioContext;
   /** The context if a sound has made it, without making one. */
   current(): AudioContext | null;
@@ -12,39 +12,61 @@ export interface ScreenAudio {
 }
 
 /**
+ * How long a resting context is kept before it is closed. A suspended context still holds
+ * the sound card's stream open (the web view's sink keeps running, waking the page's
+ * process every period); a new context takes a few hundred milliseconds to sound, where
+ * resuming takes a few, so only a rest longer than a listening pause lets it go.
+ */
+export const restBeforeClosingMs = 30_000;
+
+/**
  * One audio context for the screen, made when first needed and closed on unmount. A running
  * context feeds the sound card silence for as long as it runs, waking the page hundreds of
- * times a second; with nothing left to play it rests until the next sound.
+ * times a second; with nothing left to play it rests until the next sound, and after a long
+ * rest it is closed.
  */
 export function useAudioContext(): ScreenAudio {
   const contextRef = useRef<AudioContext | null>(null);
   const liveRef = useRef(new Set<AudioBufferSourceNode>());
+  const closingRef = useRef<ReturnType<typeof setTimeout>>();
   useEffect(
     () => () => {
+      clearTimeout(closingRef.current);
       contextRef.current?.close().catch(() => undefined);
       contextRef.current = null;
     },
     [],
   );
-  return useMemo(
-    () => ({
+  return useMemo(() => {
+    const keep = () => clearTimeout(closingRef.current);
+    const closeLater = () => {
+      keep();
+      closingRef.current = setTimeout(() => {
+        contextRef.current?.close().catch(() => undefined);
+        contextRef.current = null;
+      }, restBeforeClosingMs);
+    };
+    return {
       open() {
+        keep();
         contextRef.current ??= new AudioContext();
         contextRef.current.resume().catch(() => undefined);
         return contextRef.current;
       },
       current: () => contextRef.current,
       sounding(source) {
+        keep();
         liveRef.current.add(source);
         contextRef.current?.resume().catch(() => undefined);
       },
       silenced(source) {
         if (source) liveRef.current.delete(source);
-        if (liveRef.current.size === 0) contextRef.current?.suspend().catch(() => undefined);
+        if (liveRef.current.size > 0 || !contextRef.current) return;
+        contextRef.current.suspend().catch(() => undefined);
+        closeLater();
       },
-    }),
-    [],
-  );
+    };
+  }, []);
 }
 
 export function stopSource(source: AudioBufferSourceNode | null): void {
