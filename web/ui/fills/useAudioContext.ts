@@ -1,4 +1,5 @@
 import { useEffect, useMemo, useRef } from 'react';
+import { restBeforeReleasingMs } from '../shell/soundRest';
 
 export interface ScreenAudio {
   /** The context, made at the first sound (and after a long rest) and resumed on every call. */
@@ -10,14 +11,6 @@ export interface ScreenAudio {
   /** A source has stopped or ended: with none left the context rests. */
   silenced(source: AudioBufferSourceNode | null): void;
 }
-
-/**
- * How long a resting context is kept before it is closed. A suspended context still holds
- * the sound card's stream open (the web view's sink keeps running, waking the page's
- * process every period); a new context takes a few hundred milliseconds to sound, where
- * resuming takes a few, so only a rest longer than a listening pause lets it go.
- */
-export const restBeforeClosingMs = 30_000;
 
 /**
  * One audio context for the screen, made when first needed and closed on unmount. A running
@@ -44,7 +37,7 @@ export function useAudioContext(): ScreenAudio {
       closingRef.current = setTimeout(() => {
         contextRef.current?.close().catch(() => undefined);
         contextRef.current = null;
-      }, restBeforeClosingMs);
+      }, restBeforeReleasingMs);
     };
     return {
       open() {

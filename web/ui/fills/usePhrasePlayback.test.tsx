@@ -3,7 +3,7 @@ import { act, renderHook } from '@testing-library/react';
 import { StrictMode, type ReactNode } from 'react';
 import { phrase } from '../../test/fixtures/render/phrases';
 import type { BuiltFill } from './types';
-import { restBeforeClosingMs } from './useAudioContext';
+import { restBeforeReleasingMs } from '../shell/soundRest';
 import { usePhrasePlayback } from './usePhrasePlayback';
 
 class FakeSource {
@@ -112,15 +112,15 @@ describe('usePhrasePlayback', () => {
       );
       act(() => result.current.togglePhrase());
       act(() => result.current.togglePhrase());
-      act(() => vi.advanceTimersByTime(restBeforeClosingMs - 1));
+      act(() => vi.advanceTimersByTime(restBeforeReleasingMs - 1));
       act(() => result.current.auditionFill(fill));
-      act(() => vi.advanceTimersByTime(restBeforeClosingMs));
+      act(() => vi.advanceTimersByTime(restBeforeReleasingMs));
       const [first] = FakeContext.made;
       expect(first.closed).toBe(false);
       expect(first.state).toBe('running');
 
       act(() => first.sources.at(-1)!.onended!());
-      act(() => vi.advanceTimersByTime(restBeforeClosingMs));
+      act(() => vi.advanceTimersByTime(restBeforeReleasingMs));
       expect(first.closed).toBe(true);
 
       act(() => result.current.togglePhrase());
