@@ -69,7 +69,7 @@ RELOADS = 5
 
 # The phrase's play button, pressed once to play and once to stop.
 PLAY_TOGGLE = "(() => { document.querySelector('button[title$=\"(Space)\"]').click(); return true; })()"
-# Longer than the page keeps a resting audio context (restBeforeClosingMs in useAudioContext.ts).
+# Longer than the page keeps a resting sound (restBeforeReleasingMs in web/ui/shell/soundRest.ts).
 AFTER_SOUND_REST_S = 35
 
 PAGE_TIMES = """({ origin: performance.timeOrigin, now: performance.now(),
