@@ -14,8 +14,12 @@ HelperConnection::HelperConnection (int s, FrameHandler frameHandler, std::funct
 {
     writer = std::thread ([this]
                           { writeLoop(); });
-    juce::LinuxEventLoop::registerFdCallback (socket, [this] (int)
-                                              { readAvailable(); });
+    // The event loop gathers every ready descriptor's callback before it calls any: one called
+    // before this one may have destroyed this connection.
+    juce::LinuxEventLoop::registerFdCallback (socket, [self = juce::WeakReference<HelperConnection> (this)] (int)
+                                              {
+                                                  if (auto* connection = self.get())
+                                                      connection->readAvailable(); });
 }
 
 HelperConnection::~HelperConnection()

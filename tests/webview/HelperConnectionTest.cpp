@@ -170,6 +170,32 @@ TEST (HelperConnection, AnEventReachesTheHelperInOneRead)
     }
 }
 
+TEST (HelperConnection, DestroyedByAnotherCallbackOfTheSameRoundReadsNothing)
+{
+    // A descriptor numbered below the socket is called first in a round of the event loop.
+    int wake[2];
+    ASSERT_EQ (::pipe (wake), 0);
+    Rig rig;
+    bool woken = false;
+    juce::LinuxEventLoop::registerFdCallback (wake[0], [&] (int)
+                                              {
+                                                  woken = true;
+                                                  rig.connection.reset(); });
+
+    rig.helperWrites (frames::encode ({ frames::pageMessage, 0, "{}", "" }));
+    ASSERT_EQ (::write (wake[1], "x", 1), 1);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return woken; }));
+    pumpUntil ([]
+               { return false; },
+               100);
+
+    juce::LinuxEventLoop::unregisterFdCallback (wake[0]);
+    ::close (wake[0]);
+    ::close (wake[1]);
+    EXPECT_TRUE (rig.received.empty());
+}
+
 TEST (HelperConnection, ClosesEvenWhileAWriteWaitsForAHelperThatStoppedReading)
 {
     Rig rig;
