@@ -2,7 +2,8 @@
 # Start-up and idle figures of the standalone app as a new user meets it: its own virtual
 # display, a dummy JACK server as the sound card, and a new HOME. The first start runs with
 # nothing cached (GStreamer builds its plug-in registry on the first audio decode), the
-# next ones on what the first left behind.
+# next ones on what the first left behind. The last start also measures the idle cost after
+# the phrase has played once.
 #
 #   benchmarks/product-start.sh [app binary] [starts, default 4]
 set -uo pipefail
@@ -28,7 +29,7 @@ port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0
 echo "cores: $(nproc), load average: $(cut -d ' ' -f 1-3 /proc/loadavg)"
 for n in $(seq "$starts"); do
     label="start $n$([ "$n" -eq 1 ] && echo ', nothing cached')"
-    /usr/bin/python3 "$here/product_start.py" "$app" "$port" "$label" | tee -a "$scratch/figures"
+    /usr/bin/python3 "$here/product_start.py" "$app" "$port" "$label" $([ "$n" -eq "$starts" ] && echo after-sound) | tee -a "$scratch/figures"
     [ "${PIPESTATUS[0]}" -eq 0 ] || exit 1
 done
 

@@ -1,8 +1,9 @@
-"""One start of the standalone app, timed from outside: product_start.py <app> <inspector port> <label>
+"""One start of the standalone app, timed from outside: product_start.py <app> <inspector port> <label> [after-sound]
 
 Run by product-start.sh inside a virtual display with a dummy JACK server and the HOME it chose.
 The window is watched on the X server, the processes in /proc, and the page through WebKit's
-remote inspector (a watcher put into the page notes when its state changes). Prints figures."""
+remote inspector (a watcher put into the page notes when its state changes). Prints figures;
+with after-sound, the idle figures once more after the phrase has played and the page has rested."""
 import os
 import subprocess
 import sys
@@ -66,6 +67,11 @@ RELOAD = r"""
 """
 RELOADS = 5
 
+# The phrase's play button, pressed once to play and once to stop.
+PLAY_TOGGLE = "(() => { document.querySelector('button[title$=\"(Space)\"]').click(); return true; })()"
+# Longer than the page keeps a resting sound (restBeforeReleasingMs in web/ui/shell/soundRest.ts).
+AFTER_SOUND_REST_S = 35
+
 PAGE_TIMES = """({ origin: performance.timeOrigin, now: performance.now(),
   paint: performance.getEntriesByType('paint').map((e) => e.startTime)[0] ?? null,
   document: (({ responseEnd, domInteractive }) => ({ responseEnd, domInteractive }))(performance.getEntriesByType('navigation')[0] ?? {}),
@@ -97,6 +103,27 @@ def wakeups(pid):
     except OSError:
         pass
     return counts
+
+
+def thread_times(pid):
+    """Each thread's name, time on a core (ns, finer than the ticks) and voluntary context switches."""
+    threads = {}
+    try:
+        tasks = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return threads
+    for task in tasks:
+        try:
+            with open(f"/proc/{pid}/task/{task}/comm") as f:
+                name = f.read().strip()
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                ran = int(f.read().split()[0])
+            with open(f"/proc/{pid}/task/{task}/status") as f:
+                switches = sum(int(line.split()[1]) for line in f if line.startswith("voluntary_ctxt_switches:"))
+        except OSError:
+            continue
+        threads[task] = (name, ran, switches)
+    return threads
 
 
 def woken_since(before, after):
@@ -136,8 +163,30 @@ def figure(label, name, value, unit="ms"):
     print(f"figure: [{label}] {name}: {shown} {unit}".rstrip(), flush=True)
 
 
+def measure_idle(label, pid, title, prefix):
+    tree = process_tree(pid)
+    before = {pid: cpu_ticks(pid) for pid in tree}
+    switches = {pid: wakeups(pid) for pid in tree}
+    threads = {pid: thread_times(pid) for pid in tree}
+    time.sleep(20)
+    used = {pid: cpu_ticks(pid) - before[pid] for pid in tree}
+    woken = {pid: woken_since(switches[pid], wakeups(pid)) for pid in tree}
+    threads_after = {pid: thread_times(pid) for pid in tree}
+    figure(label, title, 100 * sum(used.values()) / (20 * HZ), "% of one core")
+    for pid in tree:
+        print(f"figure: [{label}]   {prefix}{name_of(pid)} {100 * used[pid] / (20 * HZ):.1f} % of one core", flush=True)
+        print(f"figure: [{label}]   {prefix}{name_of(pid)} wakeups: {woken[pid] / 20:.0f} per s", flush=True)
+        # Which of its threads wake and run, busiest first; quiet ones are left out.
+        seen = threads_after[pid].keys() & threads[pid].keys()
+        rows = [(threads_after[pid][t][0], (threads_after[pid][t][1] - threads[pid][t][1]) / 2e8, (threads_after[pid][t][2] - threads[pid][t][2]) / 20) for t in seen]
+        for name, percent, per_s in sorted(rows, key=lambda row: -row[2]):
+            if per_s >= 1 or percent >= 0.05:
+                print(f"[{label}]     thread {name}: {percent:.2f} % of one core, {per_s:.0f} wakeups per s", flush=True)
+
+
 def main():
     app, port, label = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+    after_sound = sys.argv[4:] == ["after-sound"]
     screen = display.Display()
     for name in ("WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING"):
         screen.intern_atom(name)
@@ -227,17 +276,18 @@ def main():
 
     # Idle with the loop loaded and not playing, the inspector's connection closed.
     time.sleep(2)
-    tree = process_tree(process.pid)
-    before = {pid: cpu_ticks(pid) for pid in tree}
-    switches = {pid: wakeups(pid) for pid in tree}
-    time.sleep(20)
-    used = {pid: cpu_ticks(pid) - before[pid] for pid in tree}
-    woken = {pid: woken_since(switches[pid], wakeups(pid)) for pid in tree}
-    total = sum(used.values())
-    figure(label, "idle CPU of all the app's processes over 20 s", 100 * total / (20 * HZ), "% of one core")
-    for pid in tree:
-        print(f"figure: [{label}]   {name_of(pid)} {100 * used[pid] / (20 * HZ):.1f} % of one core", flush=True)
-        print(f"figure: [{label}]   {name_of(pid)} wakeups: {woken[pid] / 20:.0f} per s", flush=True)
+    measure_idle(label, process.pid, "idle CPU of all the app's processes over 20 s", "")
+
+    # Idle once more after the phrase has sounded: whatever the sound opened should have let go
+    # of the sound card once the page has rested.
+    if after_sound:
+        page = page_inspector.connect(port, 10)
+        for _ in range(2):
+            page.evaluate(PLAY_TOGGLE)
+            time.sleep(2)
+        page.close()
+        time.sleep(AFTER_SOUND_REST_S)
+        measure_idle(label, process.pid, f"idle CPU {AFTER_SOUND_REST_S} s after a sound, all the app's processes over 20 s", "after a sound: ")
 
     window = quorlin_window(screen)
     if window is not None:

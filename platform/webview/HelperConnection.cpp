@@ -1,7 +1,9 @@
 #include "platform/webview/HelperConnection.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace webview
@@ -12,8 +14,12 @@ HelperConnection::HelperConnection (int s, FrameHandler frameHandler, std::funct
 {
     writer = std::thread ([this]
                           { writeLoop(); });
-    juce::LinuxEventLoop::registerFdCallback (socket, [this] (int)
-                                              { readAvailable(); });
+    // The event loop gathers every ready descriptor's callback before it calls any: one called
+    // before this one may have destroyed this connection.
+    juce::LinuxEventLoop::registerFdCallback (socket, [self = juce::WeakReference<HelperConnection> (this)] (int)
+                                              {
+                                                  if (auto* connection = self.get())
+                                                      connection->readAvailable(); });
 }
 
 HelperConnection::~HelperConnection()
@@ -124,7 +130,7 @@ void HelperConnection::writeLoop()
             queue.pop_front();
         }
 
-        if (! writeAll (next.head.data(), next.head.size()) || ! writeAll (next.body.data(), next.body.size()))
+        if (! writeFrame (next))
         {
             const std::lock_guard<std::mutex> lock (queueLock);
             writable = false;
@@ -134,13 +140,18 @@ void HelperConnection::writeLoop()
     }
 }
 
-bool HelperConnection::writeAll (const void* data, std::size_t size)
+bool HelperConnection::writeFrame (const Outgoing& frame)
 {
-    const auto* p = static_cast<const char*> (data);
+    // Head and body in one call: a small frame reaches the helper whole, waking it once.
+    iovec parts[2] { { const_cast<char*> (frame.head.data()), frame.head.size() },
+                     { const_cast<std::byte*> (frame.body.data()), frame.body.size() } };
+    msghdr message {};
+    message.msg_iov = parts;
+    message.msg_iovlen = 2;
 
-    while (size > 0)
+    while (parts[0].iov_len + parts[1].iov_len > 0)
     {
-        const auto n = ::send (socket, p, size, MSG_NOSIGNAL);
+        const auto n = ::sendmsg (socket, &message, MSG_NOSIGNAL);
 
         if (n < 0 && errno == EINTR)
             continue;
@@ -148,8 +159,15 @@ bool HelperConnection::writeAll (const void* data, std::size_t size)
         if (n <= 0)
             return false;
 
-        p += n;
-        size -= static_cast<std::size_t> (n);
+        auto sent = static_cast<std::size_t> (n);
+
+        for (auto& part : parts)
+        {
+            const auto taken = std::min (sent, part.iov_len);
+            part.iov_base = static_cast<char*> (part.iov_base) + taken;
+            part.iov_len -= taken;
+            sent -= taken;
+        }
     }
 
     return true;

@@ -49,7 +49,7 @@ private:
     void readAvailable();
     void close();
     void writeLoop();
-    bool writeAll (const void* data, std::size_t size);
+    bool writeFrame (const Outgoing&);
 
     const int socket;
     FrameHandler onFrame;

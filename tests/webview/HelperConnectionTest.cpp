@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -147,6 +148,52 @@ TEST (HelperConnection, LargeFramesBothWaysAtOnceDoNotDeadlock)
     EXPECT_EQ (echoed.id, 5u);
     EXPECT_EQ (echoed.a, "audio/wav");
     EXPECT_EQ (echoed.b, std::string (big.size(), 'y'));
+}
+
+TEST (HelperConnection, AnEventReachesTheHelperInOneRead)
+{
+    // The helper reads whatever is there as soon as the socket turns readable: an event
+    // that arrived in pieces would wake it twice.
+    Rig rig;
+    const frames::Frame event { frames::event, 0, "hyFromNative", R"({"capturing": false, "seconds": 0.0, "hostBpm": 0.0, "captureId": 0})" };
+    const auto whole = frames::encode (event);
+
+    for (int i = 0; i < 200; ++i)
+    {
+        ASSERT_TRUE (rig.connection->send (event));
+        pollfd readable { rig.helperEnd, POLLIN, 0 };
+        ASSERT_EQ (::poll (&readable, 1, 5000), 1);
+
+        char chunk[1024];
+        const auto n = ::recv (rig.helperEnd, chunk, sizeof (chunk), MSG_DONTWAIT);
+        ASSERT_EQ (std::string (chunk, (std::size_t) std::max<ssize_t> (n, 0)), whole) << "event " << i;
+    }
+}
+
+TEST (HelperConnection, DestroyedByAnotherCallbackOfTheSameRoundReadsNothing)
+{
+    // A descriptor numbered below the socket is called first in a round of the event loop.
+    int wake[2];
+    ASSERT_EQ (::pipe (wake), 0);
+    Rig rig;
+    bool woken = false;
+    juce::LinuxEventLoop::registerFdCallback (wake[0], [&] (int)
+                                              {
+                                                  woken = true;
+                                                  rig.connection.reset(); });
+
+    rig.helperWrites (frames::encode ({ frames::pageMessage, 0, "{}", "" }));
+    ASSERT_EQ (::write (wake[1], "x", 1), 1);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return woken; }));
+    pumpUntil ([]
+               { return false; },
+               100);
+
+    juce::LinuxEventLoop::unregisterFdCallback (wake[0]);
+    ::close (wake[0]);
+    ::close (wake[1]);
+    EXPECT_TRUE (rig.received.empty());
 }
 
 TEST (HelperConnection, ClosesEvenWhileAWriteWaitsForAHelperThatStoppedReading)

@@ -3,6 +3,7 @@ import { act, renderHook } from '@testing-library/react';
 import { StrictMode, type ReactNode } from 'react';
 import { phrase } from '../../test/fixtures/render/phrases';
 import type { BuiltFill } from './types';
+import { restBeforeReleasingMs } from '../shell/soundRest';
 import { usePhrasePlayback } from './usePhrasePlayback';
 
 class FakeSource {
@@ -101,5 +102,33 @@ describe('usePhrasePlayback', () => {
     view.rerender({ ...inputs, loopBuffer: {} as AudioBuffer });
     expect(view.result.current.playing).toBe(false);
     expect(context.state).toBe('suspended');
+  });
+
+  it('closes a context that rested longer than a listening pause, and makes a new one for the next sound', () => {
+    vi.useFakeTimers();
+    try {
+      const { result } = renderHook(() =>
+        usePhrasePlayback({ phraseAudio: buffer, selectedPhrase, selectedFillId: 'roll', loopBuffer: buffer }),
+      );
+      act(() => result.current.togglePhrase());
+      act(() => result.current.togglePhrase());
+      act(() => vi.advanceTimersByTime(restBeforeReleasingMs - 1));
+      act(() => result.current.auditionFill(fill));
+      act(() => vi.advanceTimersByTime(restBeforeReleasingMs));
+      const [first] = FakeContext.made;
+      expect(first.closed).toBe(false);
+      expect(first.state).toBe('running');
+
+      act(() => first.sources.at(-1)!.onended!());
+      act(() => vi.advanceTimersByTime(restBeforeReleasingMs));
+      expect(first.closed).toBe(true);
+
+      act(() => result.current.togglePhrase());
+      expect(result.current.playing).toBe(true);
+      expect(FakeContext.made).toHaveLength(2);
+      expect(FakeContext.made[1].sources).toHaveLength(1);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });
