@@ -35,23 +35,8 @@ describe('the engine in workers and in the page', () => {
       const { tailOf } = await window.engineImport('/ui/fills/renderTail.ts');
       const synth = await window.engineImport('/test/fixtures/analysis/synth.ts');
 
-      // Counts the workers that really started, so a fallback to the page cannot pass for them,
-      // and the loops that crossed to them for their onsets.
-      let ready = 0;
-      let onsetJobs = 0;
-      const PageWorker = window.Worker;
-      window.Worker = class extends PageWorker {
-        constructor(url: string | URL, options?: WorkerOptions) {
-          super(url, options);
-          this.addEventListener('message', (event) => {
-            if (event.data?.ready) ready++;
-          });
-        }
-        postMessage(message: unknown, options?: Transferable[] | StructuredSerializeOptions) {
-          if ((message as { name?: string })?.name === 'onsets') onsetJobs++;
-          super.postMessage(message, options as StructuredSerializeOptions);
-        }
-      };
+      // The workers that really started, and the loops that crossed to them for their onsets.
+      const counts = (await window.engineImport('/test/fixtures/workers/workerCounts.ts')).countWorkers();
 
       const length = Math.round(((bars * 240) / bpm) * rate);
       const plain = synth.buildAudio(
@@ -98,7 +83,7 @@ describe('the engine in workers and in the page', () => {
         seen[name] = { tempo, groove: canonical(analysis), fills };
       }
       workers.stop();
-      window.Worker = PageWorker;
+      counts.restore();
       const differing = seen.page.fills
         .filter((fill, i) => {
           const other = seen.workers.fills[i];
@@ -112,8 +97,8 @@ describe('the engine in workers and in the page', () => {
         })
         .map((fill) => fill.phrase.style.id);
       return {
-        ready,
-        onsetJobs,
+        ready: counts.ready,
+        onsetJobs: counts.jobs.onsets ?? 0,
         tempo: [seen.page.tempo, seen.workers.tempo],
         sameGroove: seen.page.groove === seen.workers.groove,
         onsets: JSON.parse(seen.page.groove).onsets.length,

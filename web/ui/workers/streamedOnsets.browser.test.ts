@@ -24,23 +24,7 @@ describe('a long loop crossing to the workers in parts', () => {
         const { detectOnsets } = await window.engineImport('/engine/analysis/onsets.ts');
         const synth = await window.engineImport('/test/fixtures/analysis/synth.ts');
 
-        // Counts the workers that really started and the jobs posted to them, so a fallback to the page cannot pass for them.
-        let ready = 0;
-        const jobs: Record<string, number> = {};
-        const PageWorker = window.Worker;
-        window.Worker = class extends PageWorker {
-          constructor(url: string | URL, options?: WorkerOptions) {
-            super(url, options);
-            this.addEventListener('message', (event) => {
-              if (event.data?.ready) ready++;
-            });
-          }
-          postMessage(message: unknown, options?: Transferable[] | StructuredSerializeOptions) {
-            const name = (message as { name?: string })?.name;
-            if (name) jobs[name] = (jobs[name] ?? 0) + 1;
-            super.postMessage(message, options as StructuredSerializeOptions);
-          }
-        };
+        const counts = (await window.engineImport('/test/fixtures/workers/workerCounts.ts')).countWorkers();
 
         const rate = 48000;
         const length = Math.round(seconds * rate) + 77;
@@ -59,8 +43,8 @@ describe('a long loop crossing to the workers in parts', () => {
           if (partFrames > 0) {
             const parted = await streamedOnsets(workers, loop, partFrames);
             return {
-              ready,
-              jobs,
+              ready: counts.ready,
+              jobs: counts.jobs,
               parts: Math.ceil(length / partFrames),
               same: JSON.stringify(parted.onsets) === JSON.stringify(whole.onsets),
               sameFlux:
@@ -73,8 +57,8 @@ describe('a long loop crossing to the workers in parts', () => {
           const tempo = [await pageCalls.tempo(loop), await calls.tempo(loop)];
           const groove = [await pageCalls.groove(loop, 118), await calls.groove(loop, 118)];
           return {
-            ready,
-            jobs,
+            ready: counts.ready,
+            jobs: counts.jobs,
             parts: Math.ceil(length / defaultPart),
             same: JSON.stringify(groove[0]) === JSON.stringify(groove[1]) && tempo[0] === tempo[1] && tempo[0] !== null,
             sameFlux: true,
@@ -83,7 +67,7 @@ describe('a long loop crossing to the workers in parts', () => {
           };
         } finally {
           workers.stop();
-          window.Worker = PageWorker;
+          counts.restore();
         }
       },
       { seconds, partFrames },
