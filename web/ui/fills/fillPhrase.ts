@@ -9,18 +9,18 @@ export interface FillPhrase {
   wave: WaveSummary;
 }
 
-const made = new WeakMap<BuiltFill, { barAudio: AudioBuffer; phrase: FillPhrase }>();
+let last: { built: BuiltFill; barAudio: AudioBuffer; phrase: FillPhrase } | undefined;
 
 /**
- * Made once per fill and bar and kept while the fill lives, so the build can
- * make the selected fill's phrase while its batch is still rendering and the
- * screen finds it ready when the batch is published.
+ * The last one made is kept, so the build can make the selected fill's phrase
+ * while its batch is still rendering and the screen finds it ready when the
+ * batch is published. Only one: a phrase for every fill clicked through would
+ * hold megabytes each.
  */
 export function fillPhrase(barAudio: AudioBuffer, built: BuiltFill): FillPhrase {
-  const kept = made.get(built);
-  if (kept?.barAudio === barAudio) return kept.phrase;
+  if (last?.built === built && last.barAudio === barAudio) return last.phrase;
   const audio = assemblePhrase(barAudio, built.final, built.phrase);
   const phrase = { audio, wave: waveSummary(audio, phraseBins, built.phrase.totalSec) };
-  made.set(built, { barAudio, phrase });
+  last = { built, barAudio, phrase };
   return phrase;
 }
