@@ -46,7 +46,7 @@ static bool writeAll (int fd, const std::string& body)
     return true;
 }
 
-// Sealed, the page's process can map the file knowing it will neither shrink under it
+// Sealed, the page's process can read the file knowing it will neither shrink under it
 // nor change.
 static int sealedFileWith (const std::string& body)
 {

@@ -367,17 +367,29 @@ void PageView::emit (const std::string& eventId, const std::string& json)
     sendPageEvent (view, eventId, json);
 }
 
-void PageView::scriptMessage (WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self)
+std::optional<std::string> PageView::ownPageText (WebKitJavascriptResult* result) const
 {
-    auto& page = *static_cast<PageView*> (self);
     auto* value = webkit_javascript_result_get_js_value (result);
 
-    if (! jsc_value_is_string (value) || ! page.isOwnAddress (webkit_web_view_get_uri (page.view)))
-        return;
+    // A message that arrives once the view has gone on to another page is stale.
+    if (! jsc_value_is_string (value) || ! isOwnAddress (webkit_web_view_get_uri (view)))
+        return std::nullopt;
 
     auto* text = jsc_value_to_string (value);
     std::string message (text);
     g_free (text);
+    return message;
+}
+
+void PageView::scriptMessage (WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self)
+{
+    auto& page = *static_cast<PageView*> (self);
+    const auto text = page.ownPageText (result);
+
+    if (! text.has_value())
+        return;
+
+    const auto& message = *text;
 
     // Only the bridge script knows the token: frames it was not injected into cannot post.
     if (message.compare (0, page.token.size(), page.token) != 0)
@@ -389,15 +401,12 @@ void PageView::scriptMessage (WebKitUserContentManager*, WebKitJavascriptResult*
 void PageView::pageWatched (WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self)
 {
     auto& page = *static_cast<PageView*> (self);
-    auto* value = webkit_javascript_result_get_js_value (result);
+    const auto text = page.ownPageText (result);
 
-    // A notice that arrives once the view has gone on to the blank page is stale.
-    if (! jsc_value_is_string (value) || ! page.isOwnAddress (webkit_web_view_get_uri (page.view)))
+    if (! text.has_value())
         return;
 
-    auto* text = jsc_value_to_string (value);
-    const std::string message (text);
-    g_free (text);
+    const auto& message = *text;
 
     const std::string themeColourPrefix (watchMessage::themeColourPrefix);
     GdkRGBA colour {};

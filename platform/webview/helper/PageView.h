@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace webview::helper
@@ -54,6 +55,8 @@ private:
     void emit (const std::string& eventId, const std::string& json);
 
     bool isOwnAddress (const char* uri) const;
+    /** A script message's text, when it is a string from our own page. */
+    std::optional<std::string> ownPageText (WebKitJavascriptResult*) const;
     bool mayNavigateTo (const char* uri) const;
 
     Link& link;
