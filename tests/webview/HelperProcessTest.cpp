@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +54,13 @@ juce::String linkOf (pid_t pid, int fd)
     return juce::File ("/proc/" + juce::String (pid) + "/fd/" + juce::String (fd)).getLinkedTarget().getFullPathName();
 }
 
+/** True while the process waits inside a sleep system call, past its start-up. */
+bool isAsleep (pid_t pid)
+{
+    const auto call = juce::File ("/proc/" + juce::String (pid) + "/syscall").loadFileAsString().upToFirstOccurrenceOf (" ", false, false);
+    return call == juce::String (SYS_clock_nanosleep) || call == juce::String (SYS_nanosleep);
+}
+
 bool exists (pid_t pid) { return ::kill (pid, 0) == 0 || errno != ESRCH; }
 } // namespace
 
@@ -73,17 +81,12 @@ TEST (HelperProcess, GetsTheSocketAsFd3AndNoOtherDescriptorOfOurs)
     ASSERT_EQ (::recv (socket, arguments.data(), arguments.size(), MSG_WAITALL), (ssize_t) expected.size());
     EXPECT_EQ (arguments, expected);
 
-    // Once the shell has become sleep, only what the helper was given is open.
-    const auto comm = juce::File ("/proc/" + juce::String (helper->getPid()) + "/comm");
-
-    for (int i = 0; i < 500 && comm.loadFileAsString().trim() != "sleep"; ++i)
+    // Only once sleep is parked in its system call are the loader's and locale's own
+    // passing descriptors closed; one given to it would stay for the whole sleep.
+    for (int i = 0; i < 500 && ! isAsleep (helper->getPid()); ++i)
         juce::Thread::sleep (10);
 
-    // Its loader opens the C library for a moment after the exec; a descriptor given to it
-    // would stay for the whole sleep.
-    for (int i = 0; i < 200 && openDescriptors (helper->getPid()) != "0,1,2,3"; ++i)
-        juce::Thread::sleep (10);
-
+    ASSERT_TRUE (isAsleep (helper->getPid()));
     EXPECT_EQ (openDescriptors (helper->getPid()), "0,1,2,3");
     EXPECT_EQ (linkOf (helper->getPid(), 0), "/dev/null");
     EXPECT_EQ (linkOf (helper->getPid(), 1), "/dev/null");
