@@ -17,14 +17,45 @@ import page_inspector  # noqa: E402
 
 HZ = os.sysconf("SC_CLK_TCK")
 
+# The longest main-thread task, which WebKit keeps no entries of: the longest time between two
+# turns of a 0 ms timer chain (a task plus the timer's 4 ms clamp at most). It runs only from
+# start() to stop(), so that the idle figures see no timer.
+STALL = r"""
+(() => {
+  const stall = { longest: 0, running: false };
+  let last = 0;
+  const beat = () => {
+    if (!stall.running) return;
+    const now = performance.now();
+    stall.longest = Math.max(stall.longest, now - last);
+    last = now;
+    setTimeout(beat, 0);
+  };
+  stall.start = () => {
+    stall.longest = 0;
+    last = performance.now();
+    if (!stall.running) setTimeout(beat, 0);
+    stall.running = true;
+  };
+  stall.stop = () => {
+    stall.running = false;
+    return stall.longest;
+  };
+  return stall;
+})()
+"""
+
 # Notes page times (performance.now()) of: the status line naming a starter loop being
-# loaded, the phrase's play button enabled, 72 fills built. A state already reached when
-# the watcher arrives is noted as "late", since its time is unknown.
+# loaded, the phrase's play button enabled, 72 fills built, and the longest task from the
+# watcher's arrival to the last of them. A state already reached when the watcher arrives
+# is noted as "late", since its time is unknown.
 WATCHER = r"""
 (() => {
   if (location.protocol !== 'quorlin:') return null;
   if (window.__benchMarks) return window.__benchMarks;
   const marks = { late: [] };
+  window.__benchStall = %s;
+  window.__benchStall.start();
   const reached = {
     requested: () => /^loading (?!a starter loop)/.test(document.querySelector('[role=status]')?.textContent ?? ''),
     playable: () => { const b = document.querySelector('button[title$="(Space)"]'); return Boolean(b && !b.disabled); },
@@ -33,13 +64,14 @@ WATCHER = r"""
   const check = (first) => {
     for (const [name, test] of Object.entries(reached))
       if (!(name in marks) && test()) { marks[name] = performance.now(); if (first) marks.late.push(name); }
+    if ('all' in marks && 'playable' in marks && !('longestTask' in marks)) marks.longestTask = window.__benchStall.stop();
   };
   check(true);
   new MutationObserver(() => check(false)).observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
   window.__benchMarks = marks;
   return marks;
 })()
-"""
+""" % STALL
 
 # Chooses starter k in the header's list and notes page times of its status line, then its own
 # selected fill playable and its 72 fills built (the screen names the loop its fills belong to).
@@ -57,9 +89,13 @@ RELOAD = r"""
   };
   const observer = new MutationObserver(() => {
     for (const [mark, test] of Object.entries(reached)) if (!(mark in run.marks) && test()) run.marks[mark] = performance.now();
-    if ('all' in run.marks) observer.disconnect();
+    if ('all' in run.marks && 'playable' in run.marks) {
+      run.longestTask = window.__benchStall.stop();
+      observer.disconnect();
+    }
   });
   observer.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+  window.__benchStall.start();
   Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(select, String(k));
   select.dispatchEvent(new Event('change', { bubbles: true }));
   return true;
@@ -257,6 +293,8 @@ def main():
                 figure(label, f"starter loop requested -> {text}", marks[name] - start)
             else:
                 figure(label, f"starter loop requested -> {text}", "not seen", "")
+        if "longestTask" in marks:
+            figure(label, "longest main-thread task, watcher's arrival -> all 72 fills built", marks["longestTask"])
     else:
         figure(label, "starter loop requested", "before the watcher arrived", "")
     print(f"[{label}] status line: {times['status']}", flush=True)
@@ -272,6 +310,8 @@ def main():
                 figure(label, f"another starter chosen -> {text}", marks[name] - marks["requested"])
             else:
                 figure(label, f"another starter chosen -> {text}", "not seen", "")
+        if run and "longestTask" in run:
+            figure(label, "another starter chosen: longest main-thread task until all 72 fills built", run["longestTask"])
     page.close()
 
     # Idle with the loop loaded and not playing, the inspector's connection closed.
