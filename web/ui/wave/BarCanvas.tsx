@@ -12,9 +12,12 @@ export function BarCanvas({ drawing, className }: { drawing: BarDrawing; classNa
   const drawingRef = useRef(drawing);
   drawingRef.current = drawing;
 
+  // Painted only once sized to its box: a canvas's default size would be painted for nothing.
+  const sizedRef = useRef(false);
+
   const paint = () => {
     const canvas = canvasRef.current;
-    const context = canvas && canvas.width > 0 && canvas.height > 0 ? canvas.getContext('2d') : null;
+    const context = canvas && sizedRef.current && canvas.width > 0 && canvas.height > 0 ? canvas.getContext('2d') : null;
     if (context) paintBars(context, canvas!.width, canvas!.height, drawingRef.current);
   };
 
@@ -29,7 +32,8 @@ export function BarCanvas({ drawing, className }: { drawing: BarDrawing; classNa
       const scale = window.devicePixelRatio || 1;
       const pixelWidth = Math.round(width * scale);
       const pixelHeight = Math.round(height * scale);
-      if (pixelWidth === canvas.width && pixelHeight === canvas.height) return;
+      if (sizedRef.current && pixelWidth === canvas.width && pixelHeight === canvas.height) return;
+      sizedRef.current = true;
       canvas.width = pixelWidth;
       canvas.height = pixelHeight;
       paint();
