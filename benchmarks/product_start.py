@@ -18,44 +18,46 @@ import page_inspector  # noqa: E402
 HZ = os.sysconf("SC_CLK_TCK")
 
 # The longest main-thread task, which WebKit keeps no entries of: the longest time between two
-# turns of a 0 ms timer chain (a task plus the timer's 4 ms clamp at most). It runs only from
-# start() to stop(), so that the idle figures see no timer.
+# turns of a message the page sends itself over and over. Messages take their turns in order
+# with the page's own (a timer's turns wait behind a run of them in WebKit, and would count the
+# whole run). The chain keeps the thread busy between tasks, so it runs only in runs of its own.
 STALL = r"""
 (() => {
+  if (window.__benchStall) return window.__benchStall;
   const stall = { longest: 0, running: false };
+  const beat = 'quorlin-bench-beat';
   let last = 0;
-  const beat = () => {
-    if (!stall.running) return;
+  addEventListener('message', (event) => {
+    if (event.data !== beat) return;
     const now = performance.now();
     stall.longest = Math.max(stall.longest, now - last);
     last = now;
-    setTimeout(beat, 0);
-  };
+    if (stall.running) postMessage(beat, '*');
+  });
   stall.start = () => {
     stall.longest = 0;
     last = performance.now();
-    if (!stall.running) setTimeout(beat, 0);
+    if (!stall.running) postMessage(beat, '*');
     stall.running = true;
   };
   stall.stop = () => {
     stall.running = false;
     return stall.longest;
   };
+  window.__benchStall = stall;
   return stall;
 })()
 """
 
 # Notes page times (performance.now()) of: the status line naming a starter loop being
-# loaded, the phrase's play button enabled, 72 fills built, and the longest task from the
-# watcher's arrival to the last of them. A state already reached when the watcher arrives
-# is noted as "late", since its time is unknown.
+# loaded, the phrase's play button enabled, 72 fills built. A state already reached when
+# the watcher arrives is noted as "late", since its time is unknown.
 WATCHER = r"""
 (() => {
   if (location.protocol !== 'quorlin:') return null;
   if (window.__benchMarks) return window.__benchMarks;
   const marks = { late: [] };
-  window.__benchStall = %s;
-  window.__benchStall.start();
+
   const reached = {
     requested: () => /^loading (?!a starter loop)/.test(document.querySelector('[role=status]')?.textContent ?? ''),
     playable: () => { const b = document.querySelector('button[title$="(Space)"]'); return Boolean(b && !b.disabled); },
@@ -64,19 +66,18 @@ WATCHER = r"""
   const check = (first) => {
     for (const [name, test] of Object.entries(reached))
       if (!(name in marks) && test()) { marks[name] = performance.now(); if (first) marks.late.push(name); }
-    if ('all' in marks && 'playable' in marks && !('longestTask' in marks)) marks.longestTask = window.__benchStall.stop();
   };
   check(true);
   new MutationObserver(() => check(false)).observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
   window.__benchMarks = marks;
   return marks;
 })()
-""" % STALL
+"""
 
 # Chooses starter k in the header's list and notes page times of its status line, then its own
 # selected fill playable and its 72 fills built (the screen names the loop its fills belong to).
 RELOAD = r"""
-((k) => {
+((k, timed) => {
   const select = document.querySelector('select[title^="Bundled starter loops"]');
   const name = select.options[k].textContent.split(' · ')[0];
   const run = { name, marks: {} };
@@ -90,18 +91,20 @@ RELOAD = r"""
   const observer = new MutationObserver(() => {
     for (const [mark, test] of Object.entries(reached)) if (!(mark in run.marks) && test()) run.marks[mark] = performance.now();
     if ('all' in run.marks && 'playable' in run.marks) {
-      run.longestTask = window.__benchStall.stop();
+      if (timed) run.longestTask = window.__benchStall.stop();
       observer.disconnect();
     }
   });
   observer.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
-  window.__benchStall.start();
+  if (timed) window.__benchStall.start();
   Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(select, String(k));
   select.dispatchEvent(new Event('change', { bubbles: true }));
   return true;
-})(%d)
+})(%d, %s)
 """
 RELOADS = 5
+# Starters chosen once more with the longest task measured, apart from the runs timed above.
+TIMED_RELOADS = 3
 
 # The phrase's play button, pressed once to play and once to stop.
 PLAY_TOGGLE = "(() => { document.querySelector('button[title$=\"(Space)\"]').click(); return true; })()"
@@ -293,8 +296,6 @@ def main():
                 figure(label, f"starter loop requested -> {text}", marks[name] - start)
             else:
                 figure(label, f"starter loop requested -> {text}", "not seen", "")
-        if "longestTask" in marks:
-            figure(label, "longest main-thread task, watcher's arrival -> all 72 fills built", marks["longestTask"])
     else:
         figure(label, "starter loop requested", "before the watcher arrived", "")
     print(f"[{label}] status line: {times['status']}", flush=True)
@@ -302,7 +303,7 @@ def main():
     # Other starters chosen on the running page: its workers and the decoder are warm by now.
     current, starters = page.evaluate("(({ selectedIndex, length }) => [selectedIndex, length])(document.querySelector('select[title^=\"Bundled starter loops\"]'))")
     for n in range(RELOADS):
-        page.evaluate(RELOAD % ((current + 1 + n) % starters))
+        page.evaluate(RELOAD % ((current + 1 + n) % starters, "false"))
         run = page_inspector.wait_for(page, "window.__benchReload?.marks?.all ? window.__benchReload : null", 90)
         marks = (run or {}).get("marks", {})
         for name, text in (("playable", "selected fill playable"), ("all", "all 72 fills built")):
@@ -310,8 +311,12 @@ def main():
                 figure(label, f"another starter chosen -> {text}", marks[name] - marks["requested"])
             else:
                 figure(label, f"another starter chosen -> {text}", "not seen", "")
-        if run and "longestTask" in run:
-            figure(label, "another starter chosen: longest main-thread task until all 72 fills built", run["longestTask"])
+    page.evaluate(STALL)
+    for n in range(TIMED_RELOADS):
+        page.evaluate(RELOAD % ((current + 1 + RELOADS + n) % starters, "true"))
+        run = page_inspector.wait_for(page, "window.__benchReload?.longestTask !== undefined ? window.__benchReload : null", 90)
+        longest = (run or {}).get("longestTask")
+        figure(label, "another starter chosen: longest main-thread task until all 72 fills built", longest if longest is not None else "not seen", "ms" if longest is not None else "")
     page.close()
 
     # Idle with the loop loaded and not playing, the inspector's connection closed.
