@@ -17,6 +17,38 @@ import page_inspector  # noqa: E402
 
 HZ = os.sysconf("SC_CLK_TCK")
 
+# The longest main-thread task, which WebKit keeps no entries of: the longest time between two
+# turns of a message the page sends itself over and over. Messages take their turns in order
+# with the page's own (a timer's turns wait behind a run of them in WebKit, and would count the
+# whole run). The chain keeps the thread busy between tasks, so it runs only in runs of its own.
+STALL = r"""
+(() => {
+  if (window.__benchStall) return window.__benchStall;
+  const stall = { longest: 0, running: false };
+  const beat = 'quorlin-bench-beat';
+  let last = 0;
+  addEventListener('message', (event) => {
+    if (event.data !== beat) return;
+    const now = performance.now();
+    stall.longest = Math.max(stall.longest, now - last);
+    last = now;
+    if (stall.running) postMessage(beat, '*');
+  });
+  stall.start = () => {
+    stall.longest = 0;
+    last = performance.now();
+    if (!stall.running) postMessage(beat, '*');
+    stall.running = true;
+  };
+  stall.stop = () => {
+    stall.running = false;
+    return stall.longest;
+  };
+  window.__benchStall = stall;
+  return stall;
+})()
+"""
+
 # Notes page times (performance.now()) of: the status line naming a starter loop being
 # loaded, the phrase's play button enabled, 72 fills built. A state already reached when
 # the watcher arrives is noted as "late", since its time is unknown.
@@ -25,6 +57,7 @@ WATCHER = r"""
   if (location.protocol !== 'quorlin:') return null;
   if (window.__benchMarks) return window.__benchMarks;
   const marks = { late: [] };
+
   const reached = {
     requested: () => /^loading (?!a starter loop)/.test(document.querySelector('[role=status]')?.textContent ?? ''),
     playable: () => { const b = document.querySelector('button[title$="(Space)"]'); return Boolean(b && !b.disabled); },
@@ -44,7 +77,7 @@ WATCHER = r"""
 # Chooses starter k in the header's list and notes page times of its status line, then its own
 # selected fill playable and its 72 fills built (the screen names the loop its fills belong to).
 RELOAD = r"""
-((k) => {
+((k, timed) => {
   const select = document.querySelector('select[title^="Bundled starter loops"]');
   const name = select.options[k].textContent.split(' · ')[0];
   const run = { name, marks: {} };
@@ -57,15 +90,21 @@ RELOAD = r"""
   };
   const observer = new MutationObserver(() => {
     for (const [mark, test] of Object.entries(reached)) if (!(mark in run.marks) && test()) run.marks[mark] = performance.now();
-    if ('all' in run.marks) observer.disconnect();
+    if ('all' in run.marks && 'playable' in run.marks) {
+      if (timed) run.longestTask = window.__benchStall.stop();
+      observer.disconnect();
+    }
   });
   observer.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+  if (timed) window.__benchStall.start();
   Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(select, String(k));
   select.dispatchEvent(new Event('change', { bubbles: true }));
   return true;
-})(%d)
+})(%d, %s)
 """
 RELOADS = 5
+# Starters chosen once more with the longest task measured, apart from the runs timed above.
+TIMED_RELOADS = 3
 
 # The phrase's play button, pressed once to play and once to stop.
 PLAY_TOGGLE = "(() => { document.querySelector('button[title$=\"(Space)\"]').click(); return true; })()"
@@ -264,7 +303,7 @@ def main():
     # Other starters chosen on the running page: its workers and the decoder are warm by now.
     current, starters = page.evaluate("(({ selectedIndex, length }) => [selectedIndex, length])(document.querySelector('select[title^=\"Bundled starter loops\"]'))")
     for n in range(RELOADS):
-        page.evaluate(RELOAD % ((current + 1 + n) % starters))
+        page.evaluate(RELOAD % ((current + 1 + n) % starters, "false"))
         run = page_inspector.wait_for(page, "window.__benchReload?.marks?.all ? window.__benchReload : null", 90)
         marks = (run or {}).get("marks", {})
         for name, text in (("playable", "selected fill playable"), ("all", "all 72 fills built")):
@@ -272,6 +311,12 @@ def main():
                 figure(label, f"another starter chosen -> {text}", marks[name] - marks["requested"])
             else:
                 figure(label, f"another starter chosen -> {text}", "not seen", "")
+    page.evaluate(STALL)
+    for n in range(TIMED_RELOADS):
+        page.evaluate(RELOAD % ((current + 1 + RELOADS + n) % starters, "true"))
+        run = page_inspector.wait_for(page, "window.__benchReload?.longestTask !== undefined ? window.__benchReload : null", 90)
+        longest = (run or {}).get("longestTask")
+        figure(label, "another starter chosen: longest main-thread task until all 72 fills built", longest if longest is not None else "not seen", "ms" if longest is not None else "")
     page.close()
 
     # Idle with the loop loaded and not playing, the inspector's connection closed.

@@ -24,7 +24,8 @@ export async function readWavAtRate(source: AudioSource, rate: number): Promise<
   for (let first = 0; first < frames; first += readFrames) {
     const bytes = await reader.read();
     for (let at = 0; at < bytes.length; at += sliceFrames * frameBytes) {
-      if (first > 0 || at > 0) await yieldToPage();
+      // Also before the first slice: a read of the file's byte stream can end a long run of its own.
+      await yieldToPage();
       const count = readWavFrames(bytes.subarray(at, at + sliceFrames * frameBytes), layout, slice);
       slice.forEach((samples, c) => buffer.copyToChannel(samples.subarray(0, count), c, first + at / frameBytes));
     }

@@ -24,7 +24,7 @@ export function BarPicker({ barCount, barUsed, onPick, onPrevious, onNext }: Bar
       >
         {Array.from({ length: barCount }, (_, k) => (
           <option key={k} value={k}>
-            bar {k + 1}
+            {`bar ${k + 1}`}
           </option>
         ))}
       </select>

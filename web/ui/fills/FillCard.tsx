@@ -1,8 +1,9 @@
-import { memo, type MouseEvent } from 'react';
+import { memo, useMemo, type MouseEvent } from 'react';
 import type { FillStyle } from '../../engine/types';
-import { toneColour } from '../wave/toneColour';
+import { BarCanvas } from '../wave/BarCanvas';
 import type { WaveSummary } from '../wave/waveSummary';
 import type { BuiltFill } from './types';
+import { cardWaveDrawing } from './waveDrawings';
 
 interface FillCardProps {
   style: FillStyle;
@@ -14,15 +15,8 @@ interface FillCardProps {
 }
 
 function MiniWave({ wave, selected }: { wave: WaveSummary; selected: boolean }) {
-  return (
-    <svg className="mt-1.5 block h-7 w-full" viewBox="0 0 64 24" preserveAspectRatio="none" aria-hidden>
-      {wave.peaks.map((p, i) => {
-        const h = Math.max(1, p * 22);
-        const opacity = (selected ? 1 : 0.65) * Math.min(1, Math.max(0.1, p * 6));
-        return <rect key={i} x={i + 0.15} y={12 - h / 2} width={0.7} height={h} fill={toneColour(wave.tone[i])} opacity={opacity} />;
-      })}
-    </svg>
-  );
+  const drawing = useMemo(() => cardWaveDrawing(wave, selected), [wave, selected]);
+  return <BarCanvas drawing={drawing} className="mt-1.5 block h-7 w-full" />;
 }
 
 /** Memoised: a batch landing re-renders only the cards it built. */

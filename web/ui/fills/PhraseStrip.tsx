@@ -1,8 +1,10 @@
-import { memo, useEffect, useState, type MouseEvent } from 'react';
+import { memo, useEffect, useMemo, useState, type MouseEvent } from 'react';
 import { FillCatalog } from '../../engine/fills/catalog';
 import type { FillStyle, Phrase, Voice } from '../../engine/types';
 import { toneColour } from '../wave/toneColour';
+import { BarCanvas } from '../wave/BarCanvas';
 import type { WaveSummary } from '../wave/waveSummary';
+import { phraseWaveDrawing } from './waveDrawings';
 
 export const phraseBins = 560;
 
@@ -26,15 +28,8 @@ export function fillStartFraction(phrase: Phrase): number {
 }
 
 const Waveform = memo(function Waveform({ wave, fillFrom }: { wave: WaveSummary; fillFrom: number }) {
-  return (
-    <svg className="absolute inset-0 h-full w-full" viewBox={`0 0 ${phraseBins} 100`} preserveAspectRatio="none" aria-hidden>
-      {wave.peaks.map((p, i) => {
-        const h = Math.max(1.2, p * 84);
-        const opacity = (i / phraseBins >= fillFrom ? 1 : 0.62) * Math.min(1, Math.max(0.14, p * 6));
-        return <rect key={i} x={i} y={50 - h / 2} width={0.9} height={h} fill={toneColour(wave.tone[i])} opacity={opacity} />;
-      })}
-    </svg>
-  );
+  const drawing = useMemo(() => phraseWaveDrawing(wave, phraseBins, fillFrom), [wave, fillFrom]);
+  return <BarCanvas drawing={drawing} className="absolute inset-0 h-full w-full" />;
 });
 
 /** The playhead redraws itself every frame while playing; the rest of the strip stays put. */

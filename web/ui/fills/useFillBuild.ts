@@ -3,7 +3,7 @@ import { FillCatalog } from '../../engine/fills/catalog';
 import type { GrooveAnalysis } from '../../engine/types';
 import { pageCalls, type EngineCalls } from '../workers/engineCalls';
 import { buildOrder, runBuild, yieldToPage, type CancelFlag } from './buildRun';
-import { fillPhrase } from './fillPhrase';
+import { fillPhrase, fillPhraseAudio } from './fillPhrase';
 import type { BuiltFill } from './types';
 
 /** Fills published by one run, with the bar, groove and loop name they were built from. */
@@ -53,9 +53,12 @@ export function useFillBuild(
       buildOne: (style) => engine.fill(barAudio, barAnalysis, style),
       pause: yieldToPage,
       // The selected fill leads the first batch: its phrase is ready when the batch
-      // lands. In a task of its own, so that no fill's start waits behind it.
+      // lands. Its audio and its drawing each in a task of their own, so that no
+      // fill's start waits behind them and neither adds to the other.
       firstReady: (first) =>
         void yieldToPage()
+          .then(() => fillPhraseAudio(barAudio, first))
+          .then(yieldToPage)
           .then(() => fillPhrase(barAudio, first))
           .catch((error: unknown) => console.error(error)),
       publish: (fills) => setBuilt({ fills, barAudio, barAnalysis, loopName: runName }),

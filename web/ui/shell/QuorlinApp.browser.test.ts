@@ -340,7 +340,7 @@ describe('the page in its shell', { timeout: 180_000 }, () => {
     }
   });
 
-  it('relays the export file whole and the shim sends its messages type first', async () => {
+  it('relays the export file whole, in the order asked, and the shim sends its messages type first', async () => {
     const { page } = app;
     await page.goto(`${app.baseUrl}/test/blank.html`);
     const relayed = await page.evaluate(async () => {
@@ -350,6 +350,8 @@ describe('the page in its shell', { timeout: 180_000 }, () => {
       window.__sentToNative.length = 0;
       relayExport({ filename: 'Groove fill.wav', bytes });
       relayExport(null);
+      // The file's text is made over several tasks; the empty one waits behind it.
+      while (window.__sentToNative.length < 2) await new Promise((r) => setTimeout(r, 10));
       const [whole, none] = window.__sentToNative.map((e) => e.payload);
       const back = Uint8Array.from(atob(whole.base64), (c) => c.charCodeAt(0));
       return {

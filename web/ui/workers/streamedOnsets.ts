@@ -8,6 +8,7 @@ import { startLevels } from '../../engine/analysis/filters';
 import { hopSize } from '../../engine/analysis/frames';
 import { windowBatches } from '../../engine/analysis/pickWindows';
 import type { AudioData, OnsetResult } from '../../engine/types';
+import { yieldToPage } from '../../engine/yieldToPage';
 import { chunkFrames, monoPart, monoWindows } from './crossing';
 import type { EngineWorkers } from './engineWorkers';
 import { buffersOf } from './workerProtocol';
@@ -19,6 +20,8 @@ export async function streamedOnsets(workers: EngineWorkers, audio: AudioData, f
   if (framesPerPart <= 0 || framesPerPart % hopSize !== 0) throw new RangeError(`parts of ${framesPerPart} frames are not whole hops`);
   const { length, sampleRate } = audio;
   let pass = startLevels(length, sampleRate);
+  // The first part in a task of its own: the caller may have just finished a long decode's last slice.
+  await yieldToPage();
   let part = monoPart(audio, 0, Math.min(length, framesPerPart));
   let spent: Float32Array | undefined;
   for (let at = 0; at < length; at += framesPerPart) {

@@ -1,3 +1,5 @@
+import { yieldToPage } from '../../../engine/yieldToPage';
+
 const pieceBytes = 32768;
 
 /**
@@ -11,4 +13,20 @@ export function bytesToBase64(bytes: Uint8Array): string {
     pieces.push(String.fromCharCode.apply(null, bytes.subarray(start, start + pieceBytes) as unknown as number[]));
   }
   return btoa(pieces.join(''));
+}
+
+/** Bytes turned into text in one task: whole groups of three, so that the parts' texts join into the whole's. */
+const taskBytes = 3 * (1 << 17);
+
+/**
+ * The same text as bytesToBase64, made a part at a time with the page's turn
+ * between parts: a phrase of several megabytes took the web view a long task.
+ */
+export async function bytesToBase64InTasks(bytes: Uint8Array): Promise<string> {
+  const parts: string[] = [];
+  for (let start = 0; start < bytes.length; start += taskBytes) {
+    if (start > 0) await yieldToPage();
+    parts.push(bytesToBase64(bytes.subarray(start, start + taskBytes)));
+  }
+  return parts.join('');
 }
