@@ -95,6 +95,19 @@ RELOAD = r"""
       observer.disconnect();
     }
   });
+  // The export file handed to the native side once the selected fill is playable, and how long that call held the page.
+  const backend = window.__JUCE__?.backend;
+  if (backend && !backend.benchWrapped) {
+    const emit = backend.emitEvent.bind(backend);
+    backend.emitEvent = (id, payload) => {
+      const at = performance.now();
+      emit(id, payload);
+      const reload = window.__benchReload;
+      if (payload?.type === 'exportState' && payload.base64 && reload && 'playable' in reload.marks && !('exported' in reload.marks))
+        Object.assign(reload.marks, { exported: performance.now(), exportCallMs: performance.now() - at });
+    };
+    backend.benchWrapped = true;
+  }
   observer.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
   if (timed) window.__benchStall.start();
   Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(select, String(k));
@@ -168,6 +181,15 @@ def thread_times(pid):
 def woken_since(before, after):
     # Threads that ended meanwhile take their counts with them: only those seen twice count.
     return sum(after[task] - before[task] for task in after.keys() & before.keys())
+
+
+def main_thread_ns(pid):
+    """Time the process's main thread has spent on a core, in ns."""
+    try:
+        with open(f"/proc/{pid}/task/{pid}/schedstat") as f:
+            return int(f.read().split()[0])
+    except OSError:
+        return 0
 
 
 def process_tree(pid):
@@ -302,15 +324,21 @@ def main():
 
     # Other starters chosen on the running page: its workers and the decoder are warm by now.
     current, starters = page.evaluate("(({ selectedIndex, length }) => [selectedIndex, length])(document.querySelector('select[title^=\"Bundled starter loops\"]'))")
+    pages = [pid for pid in process_tree(process.pid) if name_of(pid) == "WebKitWebProces"]
     for n in range(RELOADS):
+        # The page's main thread time is what a loaded machine changes least: the other figures are waits.
+        main_before = sum(main_thread_ns(pid) for pid in pages)
         page.evaluate(RELOAD % ((current + 1 + n) % starters, "false"))
         run = page_inspector.wait_for(page, "window.__benchReload?.marks?.all ? window.__benchReload : null", 90)
         marks = (run or {}).get("marks", {})
-        for name, text in (("playable", "selected fill playable"), ("all", "all 72 fills built")):
+        for name, text in (("playable", "selected fill playable"), ("exported", "export file handed over"), ("all", "all 72 fills built")):
             if "requested" in marks and name in marks:
                 figure(label, f"another starter chosen -> {text}", marks[name] - marks["requested"])
             else:
                 figure(label, f"another starter chosen -> {text}", "not seen", "")
+        if "exportCallMs" in marks:
+            figure(label, "  handing the export file over held the page", marks["exportCallMs"])
+        figure(label, "  the page's main thread on a core, choice to all 72", (sum(main_thread_ns(pid) for pid in pages) - main_before) / 1e6)
     page.evaluate(STALL)
     for n in range(TIMED_RELOADS):
         page.evaluate(RELOAD % ((current + 1 + RELOADS + n) % starters, "true"))

@@ -1,3 +1,5 @@
+import { absPeak } from './absPeak';
+
 const ceiling = 0.99;
 
 /**
@@ -6,9 +8,7 @@ const ceiling = 0.99;
  */
 export function limitPeak(channels: Float32Array[], first: number): boolean {
   let peak = 0;
-  for (const data of channels) {
-    for (let i = first; i < data.length; i++) peak = Math.max(peak, Math.abs(data[i]));
-  }
+  for (const data of channels) peak = Math.max(peak, absPeak(data, first));
   if (peak <= ceiling) return false;
   const scale = ceiling / peak;
   for (const data of channels) {

@@ -1,3 +1,4 @@
+import { absPeak, signChanges } from './absPeak';
 import { rcLowpass } from './rcLowpass';
 import { roundHalfUp } from '../round';
 
@@ -9,25 +10,15 @@ export interface LevelAndCrossings {
 }
 
 function coarsePeak(samples: Float32Array): number {
-  let peak = 0;
-  for (let i = 0; i < samples.length; i += 64) peak = Math.max(peak, Math.abs(samples[i]));
-  return Math.max(peak, 0.000001);
-}
-
-function isPositive(x: number): boolean {
-  return x >= 0;
+  return Math.max(absPeak(samples, 0, samples.length, 64), 0.000001);
 }
 
 export function levelAndCrossings(samples: Float32Array, from: number, to: number, rate: number): LevelAndCrossings {
   const reference = coarsePeak(samples);
   const a = Math.max(0, from);
   const b = Math.min(samples.length, to);
-  let peak = 0;
-  let crossings = 0;
-  for (let i = a + 1; i < b; i++) {
-    peak = Math.max(peak, Math.abs(samples[i]));
-    if (isPositive(samples[i]) !== isPositive(samples[i - 1])) crossings++;
-  }
+  const peak = absPeak(samples, a + 1, b);
+  const crossings = signChanges(samples, a + 1, b);
   return { level: peak / reference, freq: b > a ? crossings / ((2 * (b - a)) / rate) : 0 };
 }
 
@@ -57,14 +48,9 @@ export function releaseFadeSec(samples: Float32Array, cut: number, rate: number)
 
   const window = samples.slice(a, b);
   const low = rcLowpass(rcLowpass(window, rate, lowpassHz), rate, lowpassHz);
-  let lowPeak = 0;
-  let lowCrossings = 0;
-  for (let i = 1; i < low.length; i++) {
-    lowPeak = Math.max(lowPeak, Math.abs(low[i]));
-    if (isPositive(low[i]) !== isPositive(low[i - 1])) lowCrossings++;
-  }
-  let windowPeak = 0;
-  for (const x of window) windowPeak = Math.max(windowPeak, Math.abs(x));
+  const lowPeak = absPeak(low, 1);
+  const lowCrossings = signChanges(low, 1, low.length);
+  const windowPeak = absPeak(window);
 
   const strongLow = windowPeak > 0 && lowPeak / windowPeak >= 0.15;
   const f = Math.max(floorHz, strongLow ? lowCrossings / ((2 * window.length) / rate) : probe.freq);

@@ -52,11 +52,14 @@ export function waveSummary(buffer: AudioData, bins: number, untilSec?: number):
     let peak = 0;
     let all = 0;
     let lows = 0;
+    // Compared rather than Math.abs: a call per sample in the web view's engine until it optimises this loop.
     for (let i = start; i < stop; i++) {
-      const v = Math.abs(mono[i]);
-      if (v > peak) peak = v;
-      all += mono[i] * mono[i];
-      lows += low[i] * low[i];
+      const m = mono[i];
+      if (m > peak) peak = m;
+      else if (-m > peak) peak = -m;
+      const l = low[i];
+      all += m * m;
+      lows += l * l;
     }
     peaks[j] = peak;
     if (all > 0) tone[j] = Math.min(1, Math.max(0, 1 - lows / all));
