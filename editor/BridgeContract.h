@@ -38,6 +38,9 @@ inline constexpr const char* stopCapture = "stopCapture";
 namespace resource
 {
 inline constexpr const char* page = "plugin.html";
+/** The page's script, style sheet, pictures and loops: where its build puts them
+    (web/vite.config.ts) and where it looks for them (web/ui/starters/assetUrl.ts). */
+inline constexpr const char* assetFolder = "assets/";
 inline constexpr const char* capture = "capture.wav";
 inline constexpr const char* restore = "restore.wav";
 /** Files of the last drop, each under a path of its own. */

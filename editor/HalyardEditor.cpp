@@ -26,7 +26,8 @@ HalyardEditor::WebBrowser::Options pageOptions()
 
 std::unique_ptr<webview::EarlyHelper> HalyardEditor::startPageEarly()
 {
-    return WebBrowser::startEarly (pageOptions(), WebBrowser::getResourceProviderRoot());
+    return WebBrowser::startEarly (pageOptions().withResourceProvider (&HalyardEditor::provideSharedResource),
+                                   WebBrowser::getResourceProviderRoot());
 }
 
 HalyardEditor::HalyardEditor (HalyardProcessor& p)

@@ -33,6 +33,10 @@ public:
         window then shows it sooner; what no window took ends with the result. */
     static std::unique_ptr<webview::EarlyHelper> startPageEarly();
 
+    /** Answers what every window's page asks for alike (its document, script, style sheet
+        and pictures), for a page that waits for its window; null for anything else. */
+    static std::optional<WebBrowser::Resource> provideSharedResource (const juce::String& url);
+
     /** Answers one request of the page below the provider root: at once, or for the
         catalogue later, once its server has answered. */
     void provideResource (const juce::String& url, WebBrowser::ResourceAnswer answer);

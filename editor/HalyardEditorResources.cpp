@@ -50,18 +50,38 @@ std::optional<Resource> captureWav (const HalyardProcessor& p)
 
     return Resource { makeWav16 (channels, count, p.sampleRate), "audio/wav" };
 }
+
+/** The request's path below the root, without its leading "/"; the root itself is the page. */
+juce::String pathOf (const juce::String& url)
+{
+    const auto queryStart = url.indexOfChar ('?');
+    const auto path = (queryStart < 0 ? url : url.substring (0, queryStart)).trimCharactersAtStart ("/");
+    return path.isEmpty() ? juce::String (bridge::resource::page) : path;
+}
 } // namespace
+
+std::optional<HalyardEditor::WebBrowser::Resource> HalyardEditor::provideSharedResource (const juce::String& url)
+{
+    const auto path = pathOf (url);
+
+    if (path != bridge::resource::page && ! path.startsWith (bridge::resource::assetFolder))
+        return std::nullopt;
+
+    auto file = assetNamed (path.fromLastOccurrenceOf ("/", false, false));
+
+    // The loops are left to the window: decoding one and building its fills would cost a
+    // page that may wait for hours.
+    if (! file.has_value() || file->mimeType.startsWith ("audio/"))
+        return std::nullopt;
+
+    return file;
+}
 
 void HalyardEditor::provideResource (const juce::String& url, WebBrowser::ResourceAnswer answer)
 {
     const auto queryStart = url.indexOfChar ('?');
-    auto path = queryStart < 0 ? url : url.substring (0, queryStart);
+    const auto path = pathOf (url);
     const auto query = queryStart < 0 ? juce::String() : url.substring (queryStart + 1);
-
-    path = path.trimCharactersAtStart ("/");
-
-    if (path.isEmpty())
-        path = bridge::resource::page;
 
     if (path.startsWith (bridge::resource::catalogueFolder))
         return catalogueRequests.start (CatalogueProxy(), path, query, std::move (answer));

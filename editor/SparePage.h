@@ -15,8 +15,9 @@ class EarlyHelper;
     holds the one SparePage (juce::SharedResourcePointer), and what waits ends with the last
     of them. It starts a while after it is asked to, and only while none waits: a host's
     plug-in scan makes and ends processors faster than that, and a window that is opening
-    has the machine to itself. Whichever window opens next takes it; the page asks for
-    nothing of a processor until a window answers it. Message thread only.
+    has the machine to itself. Whichever window opens next takes it. Meanwhile the page is
+    given only its own files, the same for every window, and renders nothing until it shows;
+    it asks for nothing of a processor until a window answers it. Message thread only.
 
     A helper ends with the thread that started it, and a plug-in's message thread may be one
     of the framework's that ends as a window opens (it moves to the host's thread then), so

@@ -13,6 +13,9 @@ namespace
 struct Waiting
 {
     std::unique_ptr<HelperProcess> process;
+    std::unique_ptr<HelperConnection> connection;
+    std::vector<frames::Frame> held;
+    WebBrowserComponent::ResourceProvider sharedFiles;
     juce::String program;
     juce::StringArray arguments;
     juce::String url;
@@ -48,9 +51,45 @@ bool sendAll (int socket, const std::string& bytes)
 
     return true;
 }
+
+void answerOrHold (std::uint64_t serial, frames::Frame frame)
+{
+    auto& w = waiting();
+
+    // Taken by someone that did not take its frames on.
+    if (w.serial != serial || w.connection == nullptr)
+        return;
+
+    if (frame.type == frames::resourceRequest)
+    {
+        const auto address = juce::String::fromUTF8 (frame.a.data(), static_cast<int> (frame.a.size()));
+
+        if (auto file = w.sharedFiles (address))
+            if (w.connection->send (frames::resourceAnswer, frame.id, file->mimeType.toStdString(), std::move (file->data)))
+                return;
+    }
+
+    w.held.push_back (std::move (frame));
+}
+
+/** Starts reading the waiting helper's socket, unless it was taken or ended meanwhile. */
+void serve (std::uint64_t serial)
+{
+    auto& w = waiting();
+
+    if (w.serial != serial || w.process == nullptr || w.connection != nullptr || ! w.sharedFiles)
+        return;
+
+    w.connection = std::make_unique<HelperConnection> (
+        w.process->takeSocket(),
+        [serial] (frames::Frame frame)
+        { answerOrHold (serial, std::move (frame)); },
+        [] {});
+}
 } // namespace
 
-EarlyHelper::EarlyHelper (const juce::File& program, const juce::StringArray& arguments, const juce::String& url)
+EarlyHelper::EarlyHelper (const juce::File& program, const juce::StringArray& arguments, const juce::String& url,
+                          WebBrowserComponent::ResourceProvider sharedFiles)
 {
     auto& w = waiting();
 
@@ -68,7 +107,11 @@ EarlyHelper::EarlyHelper (const juce::File& program, const juce::StringArray& ar
         return;
 
     serial = ++lastSerial();
-    w = { std::move (process), program.getFullPathName(), arguments, url, serial };
+    w = { std::move (process), nullptr, {}, std::move (sharedFiles), program.getFullPathName(), arguments, url, serial };
+
+    // The socket's reader joins the message thread's loop, which a host may run itself.
+    juce::MessageManager::callAsync ([s = serial]
+                                     { serve (s); });
 }
 
 EarlyHelper::~EarlyHelper()
@@ -79,7 +122,11 @@ EarlyHelper::~EarlyHelper()
         return;
 
     // Its socket closing makes the helper end by itself, its web engine processes with it.
-    ::close (w.process->takeSocket());
+    if (w.connection != nullptr)
+        w.connection.reset();
+    else
+        ::close (w.process->takeSocket());
+
     w.process->stop (1000);
     w = {};
 }
@@ -91,21 +138,21 @@ bool EarlyHelper::isWaiting() const
     return serial != 0 && w.process != nullptr && w.serial == serial;
 }
 
-std::unique_ptr<HelperProcess> EarlyHelper::take (const juce::File& program, const juce::StringArray& arguments, const juce::String& url)
+EarlyHelper::Taken EarlyHelper::take (const juce::File& program, const juce::StringArray& arguments, const juce::String& url)
 {
     auto& w = waiting();
 
     if (w.process == nullptr || w.program != program.getFullPathName() || w.arguments != arguments || w.url != url)
-        return nullptr;
+        return {};
 
-    auto process = std::move (w.process);
+    Taken taken { std::move (w.process), std::move (w.connection), std::move (w.held) };
     w = {};
 
     // One may wait for hours in a host; a view given one that has died would stay empty.
-    if (process->hasEnded())
-        return nullptr;
+    if (taken.process->hasEnded() || (taken.connection != nullptr && ! taken.connection->isOpen()))
+        return {};
 
-    return process;
+    return taken;
 }
 
 } // namespace webview

@@ -65,6 +65,12 @@ bool HelperConnection::send (std::uint8_t type, std::uint32_t id, const std::str
     return true;
 }
 
+void HelperConnection::redirect (FrameHandler frameHandler, std::function<void()> closedHandler)
+{
+    onFrame = std::move (frameHandler);
+    onClosed = std::move (closedHandler);
+}
+
 void HelperConnection::readAvailable()
 {
     const juce::WeakReference<HelperConnection> self (this);

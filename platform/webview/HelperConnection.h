@@ -39,6 +39,10 @@ public:
 
     bool isOpen() const noexcept { return open; }
 
+    /** Frames from now on, and the helper's end, go to these: a view taking over a helper
+        that was answered while it waited. Message thread. */
+    void redirect (FrameHandler onFrame, std::function<void()> onClosed);
+
 private:
     struct Outgoing
     {

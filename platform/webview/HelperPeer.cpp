@@ -31,7 +31,7 @@ juce::StringArray HelperPeer::argumentsFor (const WebBrowserComponent::Options& 
 
 std::unique_ptr<EarlyHelper> HelperPeer::startEarly (const WebBrowserComponent::Options& options, const juce::String& url)
 {
-    return std::make_unique<EarlyHelper> (HelperProcess::findProgram(), argumentsFor (options), url);
+    return std::make_unique<EarlyHelper> (HelperProcess::findProgram(), argumentsFor (options), url, options.getResourceProvider());
 }
 
 HelperPeer::~HelperPeer()
@@ -100,7 +100,8 @@ void HelperPeer::start()
 {
     started = true;
     const auto program = HelperProcess::findProgram();
-    process = EarlyHelper::take (program, helperArguments, pageURL);
+    auto early = EarlyHelper::take (program, helperArguments, pageURL);
+    process = std::move (early.process);
 
     if (process != nullptr)
         earlyURL = pageURL;
@@ -110,17 +111,36 @@ void HelperPeer::start()
     if (process == nullptr)
         return;
 
-    connection = std::make_unique<HelperConnection> (
-        process->takeSocket(),
-        [this] (frames::Frame frame)
-        { handleFrame (std::move (frame)); },
-        [this]
-        { helperEnded(); });
+    auto onFrame = [this] (frames::Frame frame)
+    { handleFrame (std::move (frame)); };
+    auto onClosed = [this]
+    { helperEnded(); };
+
+    if (early.connection != nullptr)
+    {
+        connection = std::move (early.connection);
+        connection->redirect (std::move (onFrame), std::move (onClosed));
+    }
+    else
+    {
+        connection = std::make_unique<HelperConnection> (process->takeSocket(), std::move (onFrame), std::move (onClosed));
+    }
 
     // The helper reads this as soon as its view exists: the page starts loading then, not a
     // round trip through this message loop later.
     if (earlyURL.isEmpty() && pageURL.isNotEmpty() && connection->send ({ frames::navigate, 0, pageURL.toStdString(), {} }))
         earlyURL = pageURL;
+
+    // What the waiting page said before this view took it, as if it came now.
+    const juce::WeakReference<HelperPeer> self (this);
+
+    for (auto& frame : early.held)
+    {
+        handleFrame (std::move (frame));
+
+        if (self == nullptr)
+            return;
+    }
 }
 
 void HelperPeer::handleFrame (frames::Frame frame)

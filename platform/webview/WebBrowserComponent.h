@@ -110,7 +110,9 @@ public:
 
     /** Starts showing that page for a view with these options before the view exists, so
         that it shows sooner; the first such view takes it over, and what none took ends
-        with the result. Null when a test's peer factory is in place. */
+        with the result. The options' resource provider, if any, answers the page meanwhile
+        with what every view of it shares; what it does not answer waits for the view. Null
+        when a test's peer factory is in place. */
     static std::unique_ptr<EarlyHelper> startEarly (const Options&, const juce::String& url);
 
     void goToURL (const juce::String& url);

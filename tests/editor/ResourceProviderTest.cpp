@@ -132,3 +132,43 @@ TEST (ResourceProvider, RestoreServesTheLoopBytesOfTheWindowsSnapshot)
     EXPECT_TRUE (answer->data == bytesOf (notAWav));
 }
 } // namespace
+
+TEST (ResourceProvider, AWaitingPageGetsWhatEveryWindowSharesAsTheWindowWouldAndNothingElse)
+{
+    EditorRig rig;
+    rig.processor().startCapture();
+    feed (rig.processor(), 700);
+    rig.processor().setSourceAudio ("Loop", 97.0, false, juce::MemoryBlock ("loop bytes", 10));
+    rig.openEditor();
+
+    const std::pair<const char*, bool> routes[] {
+        { "/", true },
+        { "/?theme=dark&tour=0", true },
+        { "/plugin.html", true },
+        { "/assets/plugin-quorlin-CcCUJxA_.js", true },
+        { "/assets/plugin-quorlin-CSMDh9yX.css", true },
+        { "/assets/logo-cropped-DhtTS-BP.png?v=2", true },
+        // A loop would be decoded and its fills built by a page nobody may open for hours.
+        { "/assets/selveth-71-DwNuI7ND.wav", false },
+        { "/capture.wav?id=0", false },
+        { "/restore.wav", false },
+        { "/dropped/0/plugin.html", false },
+        { "/orrestapi/plugin.html", false },
+        { "/orrestapi-root.json", false },
+        { "/assets/nothing.png", false },
+    };
+
+    for (const auto& [url, shared] : routes)
+    {
+        const auto answer = HalyardEditor::provideSharedResource (url);
+        ASSERT_EQ (answer.has_value(), shared) << url;
+
+        if (! shared)
+            continue;
+
+        const auto windows = rig.request (url);
+        ASSERT_TRUE (windows.has_value()) << url;
+        EXPECT_EQ (answer->mimeType, windows->mimeType) << url;
+        EXPECT_TRUE (answer->data == windows->data) << url;
+    }
+}

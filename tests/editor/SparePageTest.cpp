@@ -25,7 +25,7 @@ std::unique_ptr<EarlyHelper> startRecordingHelper()
 
 std::unique_ptr<webview::HelperProcess> takeIt()
 {
-    return EarlyHelper::take (helper->program, quorlin::test::helperArguments, quorlin::test::helperPage);
+    return EarlyHelper::take (helper->program, quorlin::test::helperArguments, quorlin::test::helperPage).process;
 }
 
 /** What each instance holds, as the processor does; the page waits 200 ms after asked. */

@@ -6,19 +6,23 @@
 
 #include <cerrno>
 #include <csignal>
+#include <string>
 #include <vector>
 
 namespace quorlin::test
 {
-/** A stand-in helper that writes its pid, then keeps what arrives on its socket until the
-    socket closes; one that ends early writes its pid and ends after the first byte sent to it. */
+/** A stand-in helper that writes its pid, sends what it is given to say, then keeps what
+    arrives on its socket until the socket closes; one that ends early writes its pid and ends
+    after the first byte sent to it. */
 struct RecordingHelper
 {
-    explicit RecordingHelper (bool endsEarly = false)
+    explicit RecordingHelper (bool endsEarly = false, const std::string& says = {})
     {
         folder.createDirectory();
+        saysFile.replaceWithData (says.data(), says.size());
+        const auto say = says.empty() ? juce::String() : "cat \"" + saysFile.getFullPathName() + "\" >&3\n";
         const auto keep = endsEarly ? juce::String ("head -c 1 <&3 > /dev/null\n") : "exec cat <&3 > \"" + received.getFullPathName() + "\"\n";
-        program.replaceWithText ("#!/bin/sh\necho $$ > \"" + pidFile.getFullPathName() + "\"\n" + keep, false, false, "\n");
+        program.replaceWithText ("#!/bin/sh\necho $$ > \"" + pidFile.getFullPathName() + "\"\n" + say + keep, false, false, "\n");
         program.setExecutePermission (true);
     }
 
@@ -54,6 +58,7 @@ struct RecordingHelper
     juce::File program { folder.getChildFile ("helper.sh") };
     juce::File pidFile { folder.getChildFile ("pid") };
     juce::File received { folder.getChildFile ("received") };
+    juce::File saysFile { folder.getChildFile ("says") };
 };
 
 /** Not even a zombie: reaped, or never there. */

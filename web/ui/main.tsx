@@ -1,6 +1,7 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { QuorlinApp } from './shell/QuorlinApp';
+import { whenShown } from './shell/whenShown';
 import { startTheme } from './theme/startTheme';
 import { startTour } from './tour/tourSeen';
 import { inWorkerScope } from './workers/workerProtocol';
@@ -23,4 +24,4 @@ function startPage() {
 }
 
 // The same script also runs as the engine's workers, which serve jobs instead.
-if (!inWorkerScope()) startPage();
+if (!inWorkerScope()) whenShown(document, startPage);
