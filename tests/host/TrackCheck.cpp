@@ -715,7 +715,7 @@ constexpr const char* captureWatcher = R"js((() => {
 std::optional<double> captureMark (int port, const juce::String& what, int captureId, double epochToTraceMs)
 {
     // The watcher's marks, and the steps the page marks itself on a capture's road (decoded,
-    // mixed to mono, the analysis worker's answer).
+    // mixed to mono, the analysis worker's answer, the loop cut out).
     const auto marks = juce::JSON::parse (inspectPage (port, { "eval", R"js([...(window.__captureMarks ?? []),
         ...performance.getEntriesByType('mark').filter((m) => m.name.startsWith('capture-'))
           .map((m) => ({ what: m.name.slice(8), id: m.detail, ms: performance.timeOrigin + m.startTime }))]
@@ -922,6 +922,7 @@ TEST_F (TrackBench, StopToThePlayableFill)
         const auto decoded = captureMark (port, "decoded", captureId, epochToTraceMs);
         const auto mixed = captureMark (port, "mixed", captureId, epochToTraceMs);
         const auto answered = captureMark (port, "answered", captureId, epochToTraceMs);
+        const auto cut = captureMark (port, "cut", captureId, epochToTraceMs);
         const auto total = playable - stop->ms;
         const auto row = [total] (const char* what, double ms)
         { std::printf ("  %-62s %8.1f ms %5.1f %%\n", what, ms, 100.0 * ms / total); };
@@ -933,12 +934,13 @@ TEST_F (TrackBench, StopToThePlayableFill)
         row ("answer -> bytes in the page (socket, helper, WebKit)", *bytes - served->ms);
         row ("bytes -> loop found (decode, tempo, loop finding, excerpt)", *loop - *bytes);
 
-        if (decoded && mixed && answered)
+        if (decoded && mixed && answered && cut)
         {
             row ("  bytes -> decoded at 48 kHz", *decoded - *bytes);
             row ("  decoded -> mono mix made", *mixed - *decoded);
             row ("  mono mix -> worker's answer (onsets, tempo, loop finding)", *answered - *mixed);
-            row ("  worker's answer -> loop shown (excerpt)", *loop - *answered);
+            row ("  worker's answer -> loop cut out (excerpt)", *cut - *answered);
+            row ("  loop cut out -> loop shown (the page redrawn)", *loop - *cut);
         }
 
         row ("loop -> selected fill playable (analysis, first batch,", playable - *loop);

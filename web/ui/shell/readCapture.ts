@@ -9,7 +9,7 @@ import { fetchBody } from './nativeBody';
 const pageBuffer = (numberOfChannels: number, length: number, sampleRate: number) => new AudioBuffer({ numberOfChannels, length, sampleRate });
 
 /** A step of a capture's road done, for the in-host benchmark's split. */
-function markStep(step: 'decoded' | 'mixed' | 'answered', id: number): void {
+function markStep(step: 'decoded' | 'mixed' | 'answered' | 'cut', id: number): void {
   performance.mark(`capture-${step}`, { detail: id });
 }
 
@@ -26,5 +26,7 @@ export async function readCapture(id: number, hostBpm: number, workers: EngineWo
   markStep('mixed', id);
   const found = await workers.analysis('capture', { audio: mono.value, hostBpm }, mono.transfer);
   markStep('answered', id);
-  return captureLoop(id, capture, hostBpm, pageBuffer, found);
+  const loop = captureLoop(id, capture, hostBpm, pageBuffer, found);
+  markStep('cut', id);
+  return loop;
 }
