@@ -11,7 +11,7 @@ import { decodeAudio } from './decodeAudio';
 import { wavLayout, type WavLayout } from './readWav';
 
 /** Seconds of the file in each piece at least: every decode has a start-up cost of its own. */
-const minPieceSeconds = 2.5;
+const minPieceSeconds = 5;
 const maxPieces = 4;
 /** Longer files are decoded whole: pieces and their joined copy would double the decode's memory. */
 const maxSeconds = 120;
@@ -89,7 +89,7 @@ function joined(parts: readonly AudioBuffer[], pieces: readonly WavPiece[], rate
 }
 
 /**
- * A WAV between 5 seconds and 2 minutes long at another rate than rate,
+ * A WAV between 10 seconds and 2 minutes long at another rate than rate,
  * decoded at rate in pieces at once (as many as the machine has cores, up to
  * four); undefined for anything else, or when a piece does not decode, so that
  * the caller decodes the file whole.
