@@ -701,20 +701,6 @@ constexpr const char* captureWatcher = R"js((() => {
     if (found && body) note('bytes', Number(found[1]));
     done(body);
   });
-  // Where the loop finding's time goes: the engine's decode, the analysis worker's start and its answer.
-  const decode = BaseAudioContext.prototype.decodeAudioData;
-  BaseAudioContext.prototype.decodeAudioData = function (...args) {
-    const decoded = decode.apply(this, args);
-    decoded?.then(() => note('decoded', 0), () => undefined);
-    return decoded;
-  };
-  const PageWorker = window.Worker;
-  window.Worker = class extends PageWorker {
-    constructor(...args) {
-      super(...args);
-      this.addEventListener('message', (event) => note(event.data && 'ready' in event.data ? 'worker ready' : 'answered', 0));
-    }
-  };
   let found = false;
   new MutationObserver(() => {
     const now = /^captured/.test(document.querySelector('[role=status]')?.textContent ?? '');
@@ -728,7 +714,12 @@ constexpr const char* captureWatcher = R"js((() => {
     after the capture's bytes), converted to the trace's clock; none when not seen. */
 std::optional<double> captureMark (int port, const juce::String& what, int captureId, double epochToTraceMs)
 {
-    const auto marks = juce::JSON::parse (inspectPage (port, { "eval", "window.__captureMarks ?? []" }));
+    // The watcher's marks, and the steps the page marks itself on a capture's road (decoded,
+    // mixed to mono, the analysis worker's answer, the loop cut out).
+    const auto marks = juce::JSON::parse (inspectPage (port, { "eval", R"js([...(window.__captureMarks ?? []),
+        ...performance.getEntriesByType('mark').filter((m) => m.name.startsWith('capture-'))
+          .map((m) => ({ what: m.name.slice(8), id: m.detail, ms: performance.timeOrigin + m.startTime }))]
+        .sort((a, b) => a.ms - b.ms))js" }));
     std::optional<double> bytesAt;
 
     if (marks.getArray() == nullptr)
@@ -929,8 +920,9 @@ TEST_F (TrackBench, StopToThePlayableFill)
         const auto loop = captureMark (port, "loop", captureId, epochToTraceMs);
         ASSERT_TRUE (bytes && loop) << "the page's watcher saw no bytes or no loop of capture " << captureId;
         const auto decoded = captureMark (port, "decoded", captureId, epochToTraceMs);
-        const auto workerReady = captureMark (port, "worker ready", captureId, epochToTraceMs);
+        const auto mixed = captureMark (port, "mixed", captureId, epochToTraceMs);
         const auto answered = captureMark (port, "answered", captureId, epochToTraceMs);
+        const auto cut = captureMark (port, "cut", captureId, epochToTraceMs);
         const auto total = playable - stop->ms;
         const auto row = [total] (const char* what, double ms)
         { std::printf ("  %-62s %8.1f ms %5.1f %%\n", what, ms, 100.0 * ms / total); };
@@ -942,15 +934,13 @@ TEST_F (TrackBench, StopToThePlayableFill)
         row ("answer -> bytes in the page (socket, helper, WebKit)", *bytes - served->ms);
         row ("bytes -> loop found (decode, tempo, loop finding, excerpt)", *loop - *bytes);
 
-        if (decoded && answered)
+        if (decoded && mixed && answered && cut)
         {
             row ("  bytes -> decoded at 48 kHz", *decoded - *bytes);
-
-            if (workerReady)
-                row ("  bytes -> analysis worker ready", *workerReady - *bytes);
-
-            row ("  decoded -> worker's answer (mono, onsets, tempo, loop finding)", *answered - *decoded);
-            row ("  worker's answer -> loop shown (excerpt)", *loop - *answered);
+            row ("  decoded -> mono mix made", *mixed - *decoded);
+            row ("  mono mix -> worker's answer (onsets, tempo, loop finding)", *answered - *mixed);
+            row ("  worker's answer -> loop cut out (excerpt)", *cut - *answered);
+            row ("  loop cut out -> loop shown (the page redrawn)", *loop - *cut);
         }
 
         row ("loop -> selected fill playable (analysis, first batch,", playable - *loop);

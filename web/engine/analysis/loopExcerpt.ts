@@ -48,7 +48,8 @@ export function extractLoop(
   const out = createBuffer(buffer.numberOfChannels, len, sr);
   for (let c = 0; c < buffer.numberOfChannels; c++) {
     const x = buffer.getChannelData(c);
-    const y = new Float32Array(len);
+    // Written in place: a capture's loop is megabytes per channel, and a copy made first only doubles them.
+    const y = out.getChannelData(c);
     y.set(x.subarray(Math.min(a, x.length), Math.min(a + len, x.length)));
     if (f > 0) {
       for (let i = 0; i < f; i++) {
@@ -63,7 +64,6 @@ export function extractLoop(
         y[len - 1 - i] *= i / r;
       }
     }
-    out.getChannelData(c).set(y);
   }
   return out;
 }

@@ -65,6 +65,51 @@ describe('decodeAtRate in headless Chromium', () => {
     });
   });
 
+  // A capture at the host's rate: 16-bit stereo at 44.1 kHz, long enough to be decoded in pieces.
+  it.each([
+    ['four pieces', false],
+    ['the whole file after a piece fails', true],
+  ])('decodes a 20 s WAV at 44.1 kHz as the engine decodes it whole: %s', async (_, pieceFails) => {
+    const result = await engine.page.evaluate(async (pieceFails) => {
+      const { decodeAtRate } = await window.engineImport('/engine/audio/decodeAtRate.ts');
+      const { encodeWav } = await window.engineImport('/engine/audio/encodeWav.ts');
+      Object.defineProperty(navigator, 'hardwareConcurrency', { value: 4, configurable: true });
+      const sampleRate = 44100;
+      const length = 20 * sampleRate;
+      const source = new AudioBuffer({ numberOfChannels: 2, length, sampleRate });
+      for (let c = 0; c < 2; c++) {
+        const samples = source.getChannelData(c);
+        for (let i = 0; i < length; i++) samples[i] = 0.8 * Math.sin(i * (0.01 + c * 0.003 + i * 1e-8)) * Math.exp(-((i % 20000) / 4000));
+      }
+      const file: Uint8Array = encodeWav(source, 16);
+      const whole: AudioBuffer = await new OfflineAudioContext(2, 1, 48000).decodeAudioData(file.slice().buffer);
+
+      const engineDecode = BaseAudioContext.prototype.decodeAudioData;
+      let decodes = 0;
+      BaseAudioContext.prototype.decodeAudioData = function (this: BaseAudioContext, ...args: Parameters<typeof engineDecode>) {
+        decodes++;
+        if (pieceFails && decodes === 2) return Promise.reject(new DOMException('refused', 'EncodingError'));
+        return engineDecode.apply(this, args);
+      };
+      try {
+        const audio: AudioBuffer = await decodeAtRate(file, 48000);
+        let worst = 0;
+        for (let c = 0; c < 2; c++) {
+          const a = audio.getChannelData(c);
+          const b = whole.getChannelData(c);
+          for (let i = 0; i < Math.min(a.length, b.length); i++) worst = Math.max(worst, Math.abs(a[i] - b[i]));
+        }
+        return { decodes, shape: [audio.sampleRate, audio.numberOfChannels, audio.length], whole: [48000, 2, whole.length], worst };
+      } finally {
+        BaseAudioContext.prototype.decodeAudioData = engineDecode;
+      }
+    }, pieceFails);
+    expect(result.shape).toEqual(result.whole);
+    expect(result.decodes).toBe(pieceFails ? 5 : 4);
+    // The product's engine gives the whole decode to the bit; this one may differ by a rounding step.
+    expect(result.worst).toBeLessThanOrEqual(2 ** -22);
+  });
+
   it('fails with the engine error after retrying data that nothing decodes', async () => {
     consoleLines.length = 0;
     const garbage = Uint8Array.from({ length: 4096 }, (_, i) => (i * 37) & 0xff);

@@ -1,6 +1,7 @@
 import { wholeSource, type AudioSource } from './audioSource';
 import { byteView, type FileBytes } from './chunks';
 import { decodeAudio } from './decodeAudio';
+import { decodeInPieces } from './decodeInPieces';
 import { musicSpan, readEncoderGap } from './encoderGap';
 import { readAiff } from './readAiff';
 import { readWavAtRate } from './readWavAtRate';
@@ -62,12 +63,13 @@ async function decodeOnEitherContext(bytes: FileBytes, rate: number): Promise<Au
 
 /**
  * Decodes a loop file at the working rate. The buffer keeps the file's own
- * channel count. A WAV at that rate is read by our own reader; anything else
- * goes to the engine, and when its offline decoder fails, a realtime context
- * (at the output device's rate) decodes it and the result is resampled.
+ * channel count. A WAV at that rate is read by our own reader, a long WAV at
+ * another rate goes to the engine in pieces at once; anything else goes to the
+ * engine whole, and when its offline decoder fails, a realtime context (at the
+ * output device's rate) decodes it and the result is resampled.
  */
 export async function decodeAtRate(source: AudioSource, rate: number): Promise<AudioBuffer> {
-  const read = await readWavAtRate(source, rate);
+  const read = (await readWavAtRate(source, rate)) ?? (await decodeInPieces(source, rate));
   if (read) return read;
   const bytes = source instanceof Blob ? await wholeSource(source) : source;
   return withoutEncoderGap(bytes, await decodeOnEitherContext(bytes, rate));

@@ -22,6 +22,7 @@ import { useFillBuild } from './useFillBuild';
 import { useLoop } from './useLoop';
 import { usePhrasePlayback } from './usePhrasePlayback';
 import { useSpaceToggle } from './useSpaceToggle';
+import type { EngineWorkers } from '../workers/engineWorkers';
 import { useEngine } from '../workers/useEngine';
 
 export interface FillsPanelProps {
@@ -29,6 +30,8 @@ export interface FillsPanelProps {
   onExportReady: ExportReady;
   /** Told when the user starts loading a file of their own, so that no older load replaces it. */
   onOwnLoad?: () => void;
+  /** The page's engine workers, shared with the shell; without them the screen starts its own. */
+  workers?: EngineWorkers;
 }
 
 /**
@@ -36,12 +39,12 @@ export interface FillsPanelProps {
  * Memoised: the shell redraws on every capture-state event while a capture runs, and
  * the screen has no part in those.
  */
-export const FillsPanel = memo(function FillsPanel({ loadRequest, onExportReady, onOwnLoad }: FillsPanelProps) {
+export const FillsPanel = memo(function FillsPanel({ loadRequest, onExportReady, onOwnLoad, workers }: FillsPanelProps) {
   const choices = useExportChoices();
   const [selectedFillId, setSelectedFillId] = useState(() => pickDefaultFill());
   const [page, setPage] = useState(1);
 
-  const engine = useEngine();
+  const engine = useEngine(workers);
   const loop = useLoop(loadRequest, choices.exportSettings.rate, engine);
   const loopBuffer = loop.loop?.loopBuffer ?? null;
   const tempo = loop.loop?.tempo ?? fillsFallbackTempo;

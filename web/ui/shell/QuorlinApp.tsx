@@ -9,6 +9,7 @@ import { TourButton } from '../tour/TourButton';
 import { TourDialog } from '../tour/TourDialog';
 import { tourSteps } from '../tour/tourSteps';
 import { useTour } from '../tour/useTour';
+import { useEngineWorkers } from '../workers/useEngineWorkers';
 import { HeaderBar } from './HeaderBar';
 import type { LoadRequest } from '../fills/types';
 import type { CatalogueAsset } from '../library/catalogue';
@@ -31,9 +32,11 @@ export function QuorlinApp() {
   const [statusText, setStatusText] = useState('loading a starter loop…');
   const [activeTab, setActiveTab] = useState<TabKey>('fills');
 
+  // One set of engine workers for the fills screen and the capture road, so a capture's analysis finds them warm.
+  const workers = useEngineWorkers();
   const { markOwnLoad, overtakenLater } = useOwnLoads();
   const { shuffledStarters, starterIndex, loadStarter } = useStarterLoops(setLoadRequest, setStatusText, overtakenLater);
-  useFinishedCapture(captureState, setLoadRequest, setStatusText, markOwnLoad);
+  useFinishedCapture(captureState, setLoadRequest, setStatusText, markOwnLoad, workers);
   const showFills = useCallback(() => setActiveTab('fills'), []);
   const loadLibraryAsset = useLibraryPick(setLoadRequest, setStatusText, showFills);
   const pickLibraryAsset = useCallback(
@@ -69,7 +72,7 @@ export function QuorlinApp() {
       )}
       <section aria-label="Fills" className={`mx-auto mt-3 max-w-[1024px] ${activeTab === 'fills' ? '' : 'hidden'}`}>
         <ScreenBoundary failedText={screenFailedTexts.fills} resetKey={loadRequest}>
-          <FillsPanel loadRequest={loadRequest} onExportReady={relayExport} onOwnLoad={markOwnLoad} />
+          <FillsPanel loadRequest={loadRequest} onExportReady={relayExport} onOwnLoad={markOwnLoad} workers={workers} />
         </ScreenBoundary>
       </section>
       <ThemePicker value={themeKey} onChange={setThemeKey} />

@@ -1,6 +1,7 @@
 import { useEffect, useRef } from 'react';
 import type { CaptureState } from './captureState';
 import type { LoadRequest } from '../fills/types';
+import type { EngineWorkers } from '../workers/engineWorkers';
 import { readCapture } from './readCapture';
 
 /**
@@ -12,6 +13,7 @@ export function useFinishedCapture(
   deliver: (request: LoadRequest) => void,
   setStatus: (text: string) => void,
   onStart: () => void,
+  workers: EngineWorkers,
 ) {
   const lastCaptureId = useRef(0);
   useEffect(() => {
@@ -20,7 +22,7 @@ export function useFinishedCapture(
     lastCaptureId.current = id;
     onStart();
     setStatus('finding the loop…');
-    readCapture(id, hostBpm).then(
+    readCapture(id, hostBpm, workers).then(
       ({ name, audio, bpm, status }) => {
         deliver({ id, name, data: { kind: 'audio', audio }, bpm });
         setStatus(status);
@@ -30,5 +32,5 @@ export function useFinishedCapture(
         setStatus("couldn't read that capture");
       },
     );
-  }, [captureId, hostBpm, deliver, setStatus, onStart]);
+  }, [captureId, hostBpm, deliver, setStatus, onStart, workers]);
 }

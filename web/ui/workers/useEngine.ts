@@ -1,14 +1,15 @@
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { workerCalls, type EngineCalls } from './engineCalls';
-import { EngineWorkers } from './engineWorkers';
+import type { EngineWorkers } from './engineWorkers';
+import { useEngineWorkers } from './useEngineWorkers';
 
-/** The screen's engine, its workers started with the screen and ended with it. */
-export function useEngine(): EngineCalls {
-  const [workers] = useState(() => new EngineWorkers());
-  const [calls] = useState(() => workerCalls(workers));
-  useEffect(() => {
-    workers.start();
-    return () => workers.stop();
-  }, [workers]);
+/**
+ * The screen's engine: on the page's workers where the shell shares them
+ * (a capture's analysis then finds them warm), else on workers of its own,
+ * started with the screen and ended with it.
+ */
+export function useEngine(shared?: EngineWorkers): EngineCalls {
+  const own = useEngineWorkers(!shared);
+  const [calls] = useState(() => workerCalls(shared ?? own));
   return calls;
 }
