@@ -22,7 +22,9 @@ struct RecordingHelper
         saysFile.replaceWithData (says.data(), says.size());
         const auto say = says.empty() ? juce::String() : "cat \"" + saysFile.getFullPathName() + "\" >&3\n";
         const auto keep = endsEarly ? juce::String ("head -c 1 <&3 > /dev/null\n") : "exec cat <&3 > \"" + received.getFullPathName() + "\"\n";
-        program.replaceWithText ("#!/bin/sh\necho $$ > \"" + pidFile.getFullPathName() + "\"\n" + say + keep, false, false, "\n");
+        // Renamed into place: a reader never sees the file emptied for the next pid.
+        const auto pid = "echo $$ > \"" + pidFile.getFullPathName() + ".new\" && mv \"" + pidFile.getFullPathName() + ".new\" \"" + pidFile.getFullPathName() + "\"\n";
+        program.replaceWithText ("#!/bin/sh\n" + pid + say + keep, false, false, "\n");
         program.setExecutePermission (true);
     }
 
