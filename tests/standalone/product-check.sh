@@ -84,9 +84,16 @@ startApp() { # startApp <run>
     "$app" > "$scratch/app$1.log" 2>&1 &
     appPid=$!
     waitFor 30 windowShown || giveUp "no window titled Quorlin was shown (run $1)"
-    waitFor 30 eval 'findView; [ ${#view[@]} -eq 4 ]' || giveUp "no web view embedded in the window (run $1)"
-    findView
+    waitFor 30 eval 'findView; [ ${#view[@]} -eq 6 ]' || giveUp "no web view embedded in the window (run $1)"
     page wait 30 "!!document.querySelector('[role=status]')" > /dev/null || giveUp "the page did not show its header (run $1)"
+    # The view is embedded before the window lays it out; clicks and crops need its final place.
+    waitFor 30 viewFillsPage || giveUp "the web view was never laid out in its window (run $1): ${view[*]}"
+}
+
+viewFillsPage() { # the embedded view fills the window it is embedded in, and its page is as large
+    findView
+    [ ${#view[@]} -eq 6 ] && [ "${view[2]}x${view[3]}" = "${view[4]}x${view[5]}" ] \
+        && [ "$(page eval "innerWidth + 'x' + innerHeight" | tr -d '"')" = "${view[2]}x${view[3]}" ]
 }
 
 quitApp() { # closed the way a window manager closes it

@@ -1,7 +1,8 @@
 """Where the embedded web view sits on the screen: embedded_view.py <window id>
 
 Prints the root-relative x, y, width and height of the XEmbed plug (the window carrying
-_XEMBED_INFO) below the given top-level window, so page coordinates become screen ones."""
+_XEMBED_INFO) below the given top-level window, so page coordinates become screen ones, then
+the width and height of the window it is embedded in, which it fills once laid out."""
 import sys
 
 from Xlib import display
@@ -26,8 +27,9 @@ def main():
         print("no embedded view below that window", file=sys.stderr)
         return 1
     geometry = plug.get_geometry()
+    socket = plug.query_tree().parent.get_geometry()
     origin = plug.translate_coords(screen.screen().root, 0, 0)
-    print(-origin.x, -origin.y, geometry.width, geometry.height)
+    print(-origin.x, -origin.y, geometry.width, geometry.height, socket.width, socket.height)
     return 0
 
 
