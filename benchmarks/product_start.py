@@ -237,9 +237,10 @@ def measure_idle(label, pid, title, prefix):
     for pid in tree:
         print(f"figure: [{label}]   {prefix}{name_of(pid)} {100 * used[pid] / (20 * HZ):.1f} % of one core", flush=True)
         print(f"figure: [{label}]   {prefix}{name_of(pid)} wakeups: {woken[pid] / 20:.0f} per s", flush=True)
-        # Which of its threads wake and run, busiest first; quiet ones are left out.
+        # Which of its threads wake and run, busiest first; quiet ones are left out. Threads
+        # share the process's name unless they set their own: the main one is marked.
         seen = threads_after[pid].keys() & threads[pid].keys()
-        rows = [(threads_after[pid][t][0], (threads_after[pid][t][1] - threads[pid][t][1]) / 2e8, (threads_after[pid][t][2] - threads[pid][t][2]) / 20) for t in seen]
+        rows = [(threads_after[pid][t][0] + (" (main)" if t == str(pid) else ""), (threads_after[pid][t][1] - threads[pid][t][1]) / 2e8, (threads_after[pid][t][2] - threads[pid][t][2]) / 20) for t in seen]
         for name, percent, per_s in sorted(rows, key=lambda row: -row[2]):
             if per_s >= 1 or percent >= 0.05:
                 print(f"[{label}]     thread {name}: {percent:.2f} % of one core, {per_s:.0f} wakeups per s", flush=True)
