@@ -2,6 +2,7 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import type { GrooveAnalysis } from '../../engine/types';
 import { subBuffer } from '../../engine/render/subBuffer';
 import { pageCalls, type EngineCalls } from '../workers/engineCalls';
+import { markFillStep } from './fillMarks';
 import { barCountOf, barIndexFor, barSpan, barUsed, nextBar, previousBar, type BarPick } from './bars';
 
 interface Grooved {
@@ -37,6 +38,7 @@ export function useBar(loopBuffer: AudioBuffer | null, tempo: number, onFail: ()
     engine.groove(barAudio, tempo).then(
       (analysis) => {
         if (cancel.cancelled) return;
+        markFillStep('groove-answered');
         setGrooved({ audio: barAudio, analysis });
         setAnalysing(false);
       },
@@ -47,6 +49,7 @@ export function useBar(loopBuffer: AudioBuffer | null, tempo: number, onFail: ()
         failRef.current();
       },
     );
+    markFillStep('groove-asked');
     return () => {
       cancel.cancelled = true;
     };
