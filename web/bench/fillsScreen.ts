@@ -13,7 +13,8 @@ import { join } from 'node:path';
 import { encodeWav } from '../engine/audio/encodeWav';
 import { openScreenPage } from '../test/browser';
 import { buildAudio, placeSteps, rockBar, stepHits, synthKit } from '../test/fixtures/analysis/synth';
-import type { ChosenRun, EngineRun, ScreenRun } from './fillsScreenPage';
+import { fillSteps } from '../ui/fills/fillMarks';
+import type { ChosenRun, EngineRun, OneFillRun, ScreenRun } from './fillsScreenPage';
 
 const timedRuns = 5;
 
@@ -78,6 +79,8 @@ try {
   const bar2 = () => page.evaluate(async () => (await window.engineImport('/bench/fillsScreenPage.tsx')).pickBar(1) as Promise<ScreenRun>);
   const engine = (bar: number) =>
     page.evaluate(async (b) => (await window.engineImport('/bench/fillsScreenPage.tsx')).engineOnly(b) as Promise<EngineRun>, bar);
+  const oneFill = (bar: number) =>
+    page.evaluate(async (b) => (await window.engineImport('/bench/fillsScreenPage.tsx')).engineOneFill(b) as Promise<OneFillRun>, bar);
 
   const first = await load();
   await bar2();
@@ -85,11 +88,15 @@ try {
   const picks: ScreenRun[] = [];
   const engineBar1: EngineRun[] = [];
   const engineBar2: EngineRun[] = [];
+  const oneBar1: OneFillRun[] = [];
+  const oneBar2: OneFillRun[] = [];
   for (let i = 0; i < timedRuns; i++) {
     loads.push(await load());
     picks.push(await bar2());
     engineBar1.push(await engine(0));
     engineBar2.push(await engine(1));
+    oneBar1.push(await oneFill(0));
+    oneBar2.push(await oneFill(1));
   }
 
   const row = (label: string, runs: ScreenRun[], engineRuns: EngineRun[]) => {
@@ -117,6 +124,22 @@ try {
   );
   row('bar 1 (whole loop)', loads, engineBar1);
   row('bar 2 (one bar)   ', picks, engineBar2);
+  // Each step's median time from the start, then what the engine needs for the selected fill alone.
+  const split = (label: string, runs: ScreenRun[], alone: OneFillRun[]) => {
+    const at = (values: (number | undefined)[]) => {
+      const known = values.filter((v): v is number => v !== undefined);
+      return known.length ? median(known).toFixed(0) : '-';
+    };
+    const steps = fillSteps.map((step) => `${step} ${at(runs.map((r) => r.steps[step]))}`).join(', ');
+    const of = (key: keyof OneFillRun) => median(alone.map((r) => r[key]));
+    console.log(
+      `${label}  split (ms from the start): ${steps}, playable ${at(runs.map((r) => r.playableMs))}` +
+        `  | engine alone, the selected fill only: ${(of('grooveMs') + of('fillMs') + of('phraseMs')).toFixed(0)} ms` +
+        ` (groove ${of('grooveMs').toFixed(0)}, fill ${of('fillMs').toFixed(0)}, phrase ${of('phraseMs').toFixed(0)})`,
+    );
+  };
+  split('bar 1', loads, oneBar1);
+  split('bar 2', picks, oneBar2);
 } finally {
   await browser.close();
 }

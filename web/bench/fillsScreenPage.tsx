@@ -7,9 +7,11 @@ import { analyseGroove } from '../engine/analysis/groove';
 import { FillCatalog } from '../engine/fills/catalog';
 import { buildPhrase } from '../engine/phrase';
 import { renderFill } from '../engine/render/renderFill';
+import { assemblePhrase } from '../engine/render/assemblePhrase';
 import { subBuffer } from '../engine/render/subBuffer';
 import { buildAudio, placeSteps, rockBar, stepHits, synthKit } from '../test/fixtures/analysis/synth';
 import { batchSize, buildOrder } from '../ui/fills/buildRun';
+import { fillMarkName, fillSteps, type FillStep } from '../ui/fills/fillMarks';
 import { FillsPanel } from '../ui/fills/FillsPanel';
 import { tailOf } from '../ui/fills/renderTail';
 import type { LoadRequest } from '../ui/fills/types';
@@ -69,6 +71,18 @@ export interface ScreenRun {
   allMs: number;
   /** The longest main-thread task seen from the hand-over to the last card, 0 when none passed 50 ms. */
   longestTaskMs: number;
+  /** When each step of the way to the first batch was marked, from the start; missing when not marked. */
+  steps: Partial<Record<FillStep, number>>;
+}
+
+/** The first mark of each fill step at or after started, in ms from it. */
+function stepsSince(started: number): Partial<Record<FillStep, number>> {
+  const steps: Partial<Record<FillStep, number>> = {};
+  for (const step of fillSteps) {
+    const mark = performance.getEntriesByName(fillMarkName(step), 'mark').find((entry) => entry.startTime >= started);
+    if (mark) steps[step] = mark.startTime - started;
+  }
+  return steps;
 }
 
 async function timed(act: () => void, fresh: () => boolean): Promise<ScreenRun> {
@@ -81,7 +95,7 @@ async function timed(act: () => void, fresh: () => boolean): Promise<ScreenRun> 
   act();
   const [p, a] = await Promise.all([playableAt, allAt]);
   await new Promise((r) => setTimeout(r, 50));
-  return { playableMs: p - started, allMs: a - started, longestTaskMs: longest };
+  return { playableMs: p - started, allMs: a - started, longestTaskMs: longest, steps: stepsSince(started) };
 }
 
 let nextId = 1000001;
@@ -138,6 +152,28 @@ export function chosenRun(): Promise<ChosenRun> {
 export interface EngineRun {
   ms: number;
   longestTaskMs: number;
+}
+
+export interface OneFillRun {
+  grooveMs: number;
+  fillMs: number;
+  phraseMs: number;
+}
+
+/** What the engine alone needs for the selected fill alone on the same bar: its groove, its fill with its card, its phrase. */
+export async function engineOneFill(barIndex: number): Promise<OneFillRun> {
+  const loop = drumLoop();
+  await new Promise((r) => setTimeout(r, 200));
+  const started = performance.now();
+  const bar = barIndex === 0 ? loop : subBuffer(loop, (barIndex * 240) / bpm, ((barIndex + 1) * 240) / bpm);
+  const analysis = analyseGroove(bar, bpm);
+  const grooved = performance.now();
+  const phrase = buildPhrase(analysis, FillCatalog[0], bar);
+  const final = await renderFill(bar, phrase);
+  waveSummary(tailOf(final, phrase.fillStart), 64);
+  const built = performance.now();
+  assemblePhrase(bar, final, phrase);
+  return { grooveMs: grooved - started, fillMs: built - grooved, phraseMs: performance.now() - built };
 }
 
 /** The baseline: the same work on the same bar by the engine alone, without the screen. */

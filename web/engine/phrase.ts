@@ -29,6 +29,11 @@ export function barUnit(durationSec: number, bpm: number): BarUnit {
   return { bars, unitSec: bars * barSec, sourceBars, truncated: sourceBars > bars };
 }
 
+/** How long the whole phrase is, for bar audio of the given length. */
+export function phraseSec(durationSec: number, bpm: number): number {
+  return repeats * barUnit(durationSec, bpm).unitSec;
+}
+
 /** Where the plain bar's copy ends: just before a downbeat played early, else the unit's end. */
 export function playableEnd(onsets: readonly Pick<Onset, 'time'>[], unitSec: number): number {
   const early = onsets.find((o) => o.time > unitSec - earlyHitSec && o.time < unitSec);
@@ -43,7 +48,7 @@ export function buildPhrase(analysis: GrooveAnalysis, style: FillStyle, barAudio
     style,
     unitSec,
     repeats,
-    totalSec: repeats * unitSec,
+    totalSec: phraseSec(barAudio.duration, analysis.bpm),
     bars: unit.bars,
     sourceBars: unit.sourceBars,
     truncated: unit.truncated,

@@ -1,4 +1,4 @@
-import { assemblePhrase } from './assemblePhrase';
+import { assemblePhrase, phraseShape } from './assemblePhrase';
 import { bar, constant, lastAudible, phrase, rate } from '../../test/fixtures/render/phrases';
 import { nodeAudio } from '../../test/fixtures/render/nodeAudio';
 
@@ -85,5 +85,25 @@ describe('assemblePhrase', () => {
       expect(out.getChannelData(c)[unit / 2]).toBeCloseTo(level, 6);
       expect(out.getChannelData(c)[unit + unit / 2]).toBeCloseTo(render[c], 6);
     });
+  });
+
+  it.each([
+    { name: 'a stereo bar', levels: [0.5, 0.4] },
+    { name: 'a four-channel bar', levels: [0.1, 0.2, 0.3, 0.4] },
+  ])('$name: a silent buffer of the phrase shape made ahead is written as a new one would be', ({ levels }) => {
+    const source = bar(
+      nodeAudio,
+      levels.map((level) => constant(level, unit)),
+    );
+    const render = bar(nodeAudio, [constant(0.25, renderFrames), constant(0.2, renderFrames)]);
+    const fill = phrase(120, 1.5, []);
+    const silent = new nodeAudio.AudioBuffer(phraseShape(source, fill.totalSec));
+    const made = assemblePhrase(source, render, fill, nodeAudio);
+    expect(assemblePhrase(source, render, fill, nodeAudio, silent)).toBe(silent);
+    expect([silent.numberOfChannels, silent.length, silent.sampleRate]).toEqual([made.numberOfChannels, made.length, made.sampleRate]);
+    for (let c = 0; c < made.numberOfChannels; c++) {
+      const expected = made.getChannelData(c);
+      expect(silent.getChannelData(c).findIndex((v, i) => v !== expected[i])).toBe(-1);
+    }
   });
 });

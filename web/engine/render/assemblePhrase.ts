@@ -25,21 +25,33 @@ function placeWithFades(target: Float32Array, source: Float32Array, offset: numb
   }
 }
 
+/** Channels, length and rate of the phrase that assemblePhrase makes on this bar. */
+export function phraseShape(barAudio: AudioData, totalSec: number): AudioBufferOptions {
+  const rate = barAudio.sampleRate;
+  return { numberOfChannels: Math.min(2, barAudio.numberOfChannels), length: roundHalfUp(totalSec * rate), sampleRate: rate };
+}
+
 /**
  * The two-bar phrase: the plain bar, ringing up to 0.12 s into the answer bar
  * unless it was cut from a longer loop, then the rendered answer bar, cut at
- * the phrase end.
+ * the phrase end. Written into `silent` where given: a silent buffer of the
+ * phrase's shape made ahead of time.
  */
-export function assemblePhrase(barAudio: AudioData, render: AudioData, phrase: Phrase, audio: WebAudio = pageWebAudio()): AudioBuffer {
+export function assemblePhrase(
+  barAudio: AudioData,
+  render: AudioData,
+  phrase: Phrase,
+  audio: WebAudio = pageWebAudio(),
+  silent?: AudioBuffer,
+): AudioBuffer {
   const rate = barAudio.sampleRate;
-  const channels = Math.min(2, barAudio.numberOfChannels);
   const unit = roundHalfUp(phrase.unitSec * rate);
   const ring = phrase.truncated ? 0 : roundHalfUp(ringOverSec * rate);
   const total = roundHalfUp(phrase.totalSec * rate);
   const playable = roundHalfUp(phrase.unitPlayable * rate);
   const answerAt = (phrase.repeats - 1) * unit;
 
-  const buffer = new audio.AudioBuffer({ numberOfChannels: channels, length: total, sampleRate: rate });
+  const buffer = silent ?? new audio.AudioBuffer(phraseShape(barAudio, phrase.totalSec));
   const out = ownChannels(buffer);
   out.forEach((target, c) => {
     const source = barAudio.getChannelData(c);

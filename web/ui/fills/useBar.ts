@@ -1,7 +1,10 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 import type { GrooveAnalysis } from '../../engine/types';
 import { subBuffer } from '../../engine/render/subBuffer';
+import { yieldToPage } from '../../engine/yieldToPage';
 import { pageCalls, type EngineCalls } from '../workers/engineCalls';
+import { markFillStep } from './fillMarks';
+import { readyPhraseMemory } from './fillPhrase';
 import { barCountOf, barIndexFor, barSpan, barUsed, nextBar, previousBar, type BarPick } from './bars';
 
 interface Grooved {
@@ -37,6 +40,7 @@ export function useBar(loopBuffer: AudioBuffer | null, tempo: number, onFail: ()
     engine.groove(barAudio, tempo).then(
       (analysis) => {
         if (cancel.cancelled) return;
+        markFillStep('groove-answered');
         setGrooved({ audio: barAudio, analysis });
         setAnalysing(false);
       },
@@ -47,6 +51,14 @@ export function useBar(loopBuffer: AudioBuffer | null, tempo: number, onFail: ()
         failRef.current();
       },
     );
+    markFillStep('groove-asked');
+    // Once the groove's request has left, in a task of its own. Work ahead only: a bar
+    // that no phrase can be built on fails in the build, which reports it.
+    void yieldToPage()
+      .then(() => {
+        if (!cancel.cancelled) readyPhraseMemory(barAudio, tempo);
+      })
+      .catch(() => undefined);
     return () => {
       cancel.cancelled = true;
     };

@@ -3,6 +3,7 @@ import { FillCatalog } from '../../engine/fills/catalog';
 import type { GrooveAnalysis } from '../../engine/types';
 import { pageCalls, type EngineCalls } from '../workers/engineCalls';
 import { buildOrder, runBuild, yieldToPage, type CancelFlag } from './buildRun';
+import { markFillStep } from './fillMarks';
 import { fillPhrase, fillPhraseAudio } from './fillPhrase';
 import type { BuiltFill } from './types';
 
@@ -49,8 +50,18 @@ export function useFillBuild(
     const flag: CancelFlag = { cancelled: false };
     const runName = nameRef.current;
     setBuilding(true);
-    runBuild(buildOrder(FillCatalog, selectedRef.current), flag, {
-      buildOne: (style) => engine.fill(barAudio, barAnalysis, style),
+    markFillStep('build-started');
+    const order = buildOrder(FillCatalog, selectedRef.current);
+    let firstPublished = false;
+    runBuild(order, flag, {
+      buildOne: (style) => {
+        const built = engine.fill(barAudio, barAnalysis, style);
+        if (style !== order[0]) return built;
+        return built.then((fill) => {
+          markFillStep('selected-built');
+          return fill;
+        });
+      },
       pause: yieldToPage,
       // The selected fill leads the first batch: its phrase is ready when the batch
       // lands. Its audio and its drawing each in a task of their own, so that no
@@ -59,9 +70,16 @@ export function useFillBuild(
         void yieldToPage()
           .then(() => fillPhraseAudio(barAudio, first))
           .then(yieldToPage)
-          .then(() => fillPhrase(barAudio, first))
+          .then(() => {
+            fillPhrase(barAudio, first);
+            markFillStep('phrase-made');
+          })
           .catch((error: unknown) => console.error(error)),
-      publish: (fills) => setBuilt({ fills, barAudio, barAnalysis, loopName: runName }),
+      publish: (fills) => {
+        if (!firstPublished) markFillStep('first-batch');
+        firstPublished = true;
+        setBuilt({ fills, barAudio, barAnalysis, loopName: runName });
+      },
       fail: () => failRef.current(),
     }).then((finished) => {
       if (finished) setBuilding(false);

@@ -15,9 +15,13 @@ export interface Crossing<T> {
   transfer: ArrayBuffer[];
 }
 
-/** The mono mix of every frame, made in chunks with the page's turn between them. */
-export async function monoCopy(audio: AudioData): Promise<Crossing<MonoAudio>> {
-  const mono = new Float32Array(audio.length);
+/**
+ * The mono mix of every frame, made in chunks with the page's turn between
+ * them, into reused where it is large enough: a fresh buffer's memory costs
+ * more to touch than the mix itself.
+ */
+export async function monoCopy(audio: AudioData, reused?: ArrayBuffer): Promise<Crossing<MonoAudio>> {
+  const mono = reused && reused.byteLength >= audio.length * 4 ? new Float32Array(reused, 0, audio.length) : new Float32Array(audio.length);
   for (let at = 0; at < audio.length; at += chunkFrames) {
     if (at > 0) await yieldToPage();
     mixFramesToMono(audio, mono, at, Math.min(audio.length, at + chunkFrames));

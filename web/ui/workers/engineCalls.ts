@@ -42,13 +42,20 @@ export const pageCalls: EngineCalls = {
  */
 export function workerCalls(workers: EngineWorkers): EngineCalls {
   const found = new WeakMap<AudioBuffer, Promise<OnsetResult>>();
+  // The last mix the worker handed back, taken by one crossing at a time.
+  let spare: ArrayBuffer | undefined;
+  const crossWhole = async (audio: AudioBuffer) => {
+    const reused = spare;
+    spare = undefined;
+    const mono = await monoCopy(audio, reused);
+    const answer = await workers.analysis('onsets', { audio: mono.value }, mono.transfer);
+    spare = answer.mono.buffer as ArrayBuffer;
+    return answer.found;
+  };
   const onsetsOf = (audio: AudioBuffer) => {
     let onsets = found.get(audio);
     if (!onsets) {
-      onsets =
-        audio.length > partFrames
-          ? streamedOnsets(workers, audio)
-          : monoCopy(audio).then((mono) => workers.analysis('onsets', { audio: mono.value }, mono.transfer));
+      onsets = audio.length > partFrames ? streamedOnsets(workers, audio) : crossWhole(audio);
       found.set(audio, onsets);
       onsets.catch(() => found.delete(audio));
     }

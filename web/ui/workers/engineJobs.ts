@@ -22,7 +22,11 @@ export interface MonoAudio {
 }
 
 export const engineJobs = {
-  onsets: (args: { audio: MonoAudio }): OnsetResult => detectOnsetsInMono(args.audio.mono, args.audio.sampleRate),
+  // The mix goes back with the onsets, to be filled again for the next buffer.
+  onsets: (args: { audio: MonoAudio }): { found: OnsetResult; mono: Float32Array } => ({
+    found: detectOnsetsInMono(args.audio.mono, args.audio.sampleRate),
+    mono: args.audio.mono,
+  }),
   capture: (args: { audio: MonoAudio; hostBpm: number }): CaptureFind => {
     const { mono, sampleRate } = args.audio;
     return findCaptureLoop(detectOnsetsInMono(mono, sampleRate), mono.length / sampleRate, sampleRate, args.hostBpm);

@@ -14,12 +14,13 @@ describe('the worker side of the engine', () => {
     expect(transfer).toEqual([]);
   });
 
-  it('hands a result’s sample arrays back by transfer', () => {
+  it('hands a result’s sample arrays back by transfer, the mix it was given among them', () => {
     const audio = { sampleRate: rate, mono: clicks.slice() };
     const { reply, transfer } = answer({ id: 4, name: 'onsets', args: { audio } });
-    expect(reply).toMatchObject({ id: 4, result: { fluxHopSec: 256 / rate } });
-    const result = (reply as { result: { flux: Float64Array } }).result;
-    expect(transfer).toEqual([result.flux.buffer]);
+    expect(reply).toMatchObject({ id: 4, result: { found: { fluxHopSec: 256 / rate } } });
+    const result = (reply as { result: { found: { flux: Float64Array }; mono: Float32Array } }).result;
+    expect(result.mono).toBe(audio.mono);
+    expect(transfer).toEqual([result.found.flux.buffer, audio.mono.buffer]);
   });
 
   it('says it is ready first, then answers each message', () => {
@@ -30,6 +31,6 @@ describe('the worker side of the engine', () => {
       data: { id: 7, name: 'onsets', args: { audio: { sampleRate: rate, mono: clicks.slice() } } },
     } as MessageEvent<JobRequest>);
     expect(sent[0]).toEqual({ ready: true });
-    expect(sent[1]).toMatchObject({ id: 7, result: { fluxHopSec: 256 / rate } });
+    expect(sent[1]).toMatchObject({ id: 7, result: { found: { fluxHopSec: 256 / rate } } });
   });
 });
