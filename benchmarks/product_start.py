@@ -96,14 +96,15 @@ RELOAD = r"""
     }
   });
   // The export file handed to the native side once the selected fill is playable, and how long that call held the page.
+  // The page sends it as JSON text in parts: a file's text is in the parts between the head and the tail.
   const backend = window.__JUCE__?.backend;
   if (backend && !backend.benchWrapped) {
-    const emit = backend.emitEvent.bind(backend);
-    backend.emitEvent = (id, payload) => {
+    const emit = backend.emitEventJson.bind(backend);
+    backend.emitEventJson = (id, parts) => {
       const at = performance.now();
-      emit(id, payload);
+      emit(id, parts);
       const reload = window.__benchReload;
-      if (payload?.type === 'exportState' && payload.base64 && reload && 'playable' in reload.marks && !('exported' in reload.marks))
+      if (parts[0].startsWith('{"type":"exportState"') && parts.length > 2 && reload && 'playable' in reload.marks && !('exported' in reload.marks))
         Object.assign(reload.marks, { exported: performance.now(), exportCallMs: performance.now() - at });
     };
     backend.benchWrapped = true;

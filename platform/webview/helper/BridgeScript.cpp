@@ -25,6 +25,11 @@ std::string bridgeScript (const std::string& handlerName, const std::string& tok
     emitEvent(eventId, payload) {
       channel.postMessage(token + JSON.stringify({ eventId, payload }));
     },
+    // The same message from the payload's JSON text in parts, joined once: a file's text of
+    // several megabytes is copied once here, not by a join, JSON.stringify and the token each.
+    emitEventJson(eventId, payloadJsonParts) {
+      channel.postMessage([token, '{"eventId":', JSON.stringify(eventId), ',"payload":', ...payloadJsonParts, '}'].join(''));
+    },
     emitByBackend(eventId, json) {
       const payload = JSON.parse(json);
       // A throwing listener must not keep the later ones from hearing the event.

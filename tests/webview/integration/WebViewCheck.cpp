@@ -43,7 +43,11 @@ const dropped = backend.addEventListener("hyFromNative", () => heard.push("dropp
 backend.addEventListener("hyFromNative", (p) => heard.push("last:" + p.n));
 backend.removeEventListener(dropped);
 backend.addEventListener("hyFromNative", (p) => {
-  if (p.n === 2) send({ type: "heard", heard: heard.slice(), text: p.text });
+  // As JSON text in parts, the export's road: the tricky text must arrive as sent.
+  if (p.n === 2) {
+    const json = JSON.stringify({ type: "heard", heard: heard.slice(), text: p.text });
+    backend.emitEventJson("hyToNative", [json.slice(0, 9), json.slice(9, 30), json.slice(30)]);
+  }
   if (p.n === 3) send({ type: "pong" });
 });
 backend.addEventListener("hyProbe", async () => {

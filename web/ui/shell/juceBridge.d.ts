@@ -3,6 +3,8 @@ export interface NativeBackend {
   addEventListener(eventId: string, listener: (payload: unknown) => void): unknown;
   removeEventListener(handle: unknown): void;
   emitEvent(eventId: string, payload: unknown): void;
+  /** As emitEvent, with the payload already as JSON text in parts; the native side receives the same message. */
+  emitEventJson(eventId: string, payloadJsonParts: readonly string[]): void;
 }
 
 declare global {

@@ -1,10 +1,21 @@
-import { bytesToBase64InTasks } from '../fills/export/base64';
+import { yieldToPage } from '../../engine/yieldToPage';
+import { bytesToBase64PartsInTasks } from '../fills/export/base64';
 import type { ExportFile } from '../fills/export/exportFile';
 import { messageTypes } from './bridgeContract';
-import { emitToNative } from './nativeBridge';
+import { emitJsonToNative } from './nativeBridge';
 
 /** The hand-overs under way, in the order they were asked for; null when none is. */
 let handingOver: Promise<void> | null = null;
+
+/**
+ * The exportState message as JSON text in parts: the text JSON.stringify makes
+ * of { type, filename, base64 }. Base64's letters need no escaping, so its
+ * parts go in as they are.
+ */
+export function exportStateJson(filename: string, base64Parts: readonly string[]): string[] {
+  const head = `{"type":${JSON.stringify(messageTypes.exportState)},"filename":${JSON.stringify(filename)},"base64":"`;
+  return [head, ...base64Parts, '"}'];
+}
 
 /**
  * Hands the current export file to the native side, whole, on every call;
@@ -14,13 +25,19 @@ let handingOver: Promise<void> | null = null;
  * none is under way.
  */
 export function relayExport(file: ExportFile | null | undefined): void {
-  const send = (base64: string) => emitToNative({ type: messageTypes.exportState, filename: file?.filename ?? '', base64 });
+  const send = (base64Parts: readonly string[]) => emitJsonToNative(exportStateJson(file?.filename ?? '', base64Parts));
   if (!file && !handingOver) {
-    send('');
+    send([]);
     return;
   }
   const mine: Promise<void> = (handingOver ?? Promise.resolve())
-    .then(async () => send(file ? await bytesToBase64InTasks(file.bytes) : ''))
+    .then(async () => {
+      if (!file) return send([]);
+      const parts = await bytesToBase64PartsInTasks(file.bytes);
+      // Sending copies the whole text, the longest step: it gets a task of its own.
+      await yieldToPage();
+      send(parts);
+    })
     .catch((error: unknown) => console.error(error))
     .finally(() => {
       if (handingOver === mine) handingOver = null;
