@@ -1,4 +1,4 @@
-"""The export hand-over's send, old road against new, in the product's own web view: handover_send.py <app> <inspector port> [rounds]
+"""The export hand-over's send in the product's own web view, as an object against as JSON text in parts: handover_send.py <app> <inspector port> [rounds]
 
 Run by handover-send.sh inside a virtual display with a dummy JACK server and the HOME it chose.
 Once a starter's fills are built, the page's last exportState text is sent again and again through
