@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The export hand-over's send in the standalone's own web view, the object road against the
-# JSON text in parts (see handover_send.py): its own virtual display, a dummy JACK server and
+# The export hand-over's send in the standalone's own web view, as one post against posted in
+# parts a task apart (see handover_send.py): its own virtual display, a dummy JACK server and
 # a new HOME, as product-start.sh.
 #
 #   benchmarks/handover-send.sh [app binary] [rounds, default 15]

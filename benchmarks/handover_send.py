@@ -1,11 +1,12 @@
-"""The export hand-over's send in the product's own web view, as an object against as JSON text in parts: handover_send.py <app> <inspector port> [rounds]
+"""The export hand-over's send in the product's own web view, as one post against in parts: handover_send.py <app> <inspector port> [rounds]
 
 Run by handover-send.sh inside a virtual display with a dummy JACK server and the HOME it chose.
 Once a starter's fills are built, the page's last exportState text is sent again and again through
-the bridge, alternately as an object (emitEvent: the parts joined, JSON.stringify, the token) and as
-JSON text in parts (emitEventJson: one join). Each send is one call on the page's main thread; its
-figures are that thread's time on a core (from /proc, so a busy machine's waits do not count) and
-the call's wall time in the page. The native side receives the same text both ways."""
+the bridge, alternately as one post of the whole message (emitEvent: the parts joined,
+JSON.stringify, the token) and as JSON text posted in parts a task apart (emitEventJson), which the
+helper joins into the same one message for the app. Figures per send: the page's main-thread time
+on a core (from /proc, so a busy machine's waits do not count), the longest main-thread task while
+it went out, and its wall time in the page."""
 import os
 import subprocess
 import sys
@@ -13,7 +14,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
 import page_inspector  # noqa: E402
-from product_start import RELOAD, WATCHER, name_of, process_tree  # noqa: E402
+from product_start import RELOAD, STALL, WATCHER, name_of, process_tree  # noqa: E402
 
 # Keeps the JSON text of the page's last exportState with a file in it.
 KEEP = r"""
@@ -22,20 +23,41 @@ KEEP = r"""
   const emit = backend.emitEventJson.bind(backend);
   backend.emitEventJson = (id, parts) => {
     if (parts[0].startsWith('{"type":"exportState"') && parts.length > 2) window.__handOverParts = parts;
-    emit(id, parts);
+    return emit(id, parts);
   };
   return true;
 })()
 """
 
+# Each send starts the stall watch, sends, and once the last post is out lets two turns of the
+# page pass (in order with the watch's own) before it reads the longest task.
+SEND_AND_WATCH = r"""
+((send) => {
+  window.__sent = null;
+  const turn = () => new Promise((resolve) => {
+    const key = 'handover-bench-turn';
+    const heard = (event) => { if (event.data === key) { removeEventListener('message', heard); resolve(); } };
+    addEventListener('message', heard);
+    postMessage(key, '*');
+  });
+  const parts = window.__handOverParts;
+  window.__benchStall.start();
+  const at = performance.now();
+  Promise.resolve(send(window.__JUCE__.backend, parts)).then(async () => {
+    const wall = performance.now() - at;
+    await turn();
+    await turn();
+    window.__sent = { wall, longest: window.__benchStall.stop() };
+  });
+  return true;
+})(%s)
+"""
+
 SEND = {
-    "object (emitEvent)": """((parts) => { const { type, filename } = JSON.parse(parts[0] + parts[parts.length - 1]);
-      const at = performance.now();
-      window.__JUCE__.backend.emitEvent('hyToNative', { type, filename, base64: parts.slice(1, -1).join('') });
-      return performance.now() - at; })(window.__handOverParts)""",
-    "JSON text in parts (emitEventJson)": """((parts) => { const at = performance.now();
-      window.__JUCE__.backend.emitEventJson('hyToNative', parts);
-      return performance.now() - at; })(window.__handOverParts)""",
+    "one post (emitEvent)": SEND_AND_WATCH % """(backend, parts) => {
+      const { type, filename } = JSON.parse(parts[0] + parts[parts.length - 1]);
+      backend.emitEvent('hyToNative', { type, filename, base64: parts.slice(1, -1).join('') }); }""",
+    "parts a task apart (emitEventJson)": SEND_AND_WATCH % "(backend, parts) => backend.emitEventJson('hyToNative', parts)",
 }
 
 
@@ -69,29 +91,39 @@ def main():
             print("FAIL: the page did not build its fills within the time allowed", flush=True)
             return 1
         page.evaluate(KEEP)
+        page.evaluate(STALL)
         page.evaluate(RELOAD % (1, "false"))
         if not page_inspector.wait_for(page, "window.__handOverParts && window.__benchReload?.marks?.all", 90):
             print("FAIL: no export file was handed over", flush=True)
             return 1
         chars = page.evaluate("window.__handOverParts.slice(1, -1).reduce((n, p) => n + p.length, 0)")
+        posts = page.evaluate("window.__handOverParts.length")
         pages = [pid for pid in process_tree(process.pid) if name_of(pid) == "WebKitWebProces"]
         core = {name: [] for name in SEND}
+        longest = {name: [] for name in SEND}
         wall = {name: [] for name in SEND}
         for n in range(rounds):
             # Alternately first, so that neither always follows the other's garbage.
             for name in list(SEND)[:: 1 if n % 2 == 0 else -1]:
                 time.sleep(0.25)
                 before = sum(main_thread_ns(pid) for pid in pages)
-                wall[name].append(page.evaluate(SEND[name]))
+                page.evaluate(SEND[name])
+                sent = page_inspector.wait_for(page, "window.__sent", 30)
                 core[name].append((sum(main_thread_ns(pid) for pid in pages) - before) / 1e6)
+                if not sent:
+                    print(f"FAIL: a send {name} did not finish", flush=True)
+                    return 1
+                longest[name].append(sent["longest"])
+                wall[name].append(sent["wall"])
         page.close()
-        print(f"base64 text of the export file: {chars / 1e6:.2f} M characters; {rounds} sends each way; "
+        print(f"base64 text of the export file: {chars / 1e6:.2f} M characters, {posts} posts in parts; {rounds} sends each way; "
               f"load average: {' '.join(open('/proc/loadavg').read().split()[:3])}")
         for name in SEND:
-            print(f"figure: send as {name}: main thread on a core {median(core[name]):.1f} ms median "
-                  f"({min(core[name]):.1f} to {max(core[name]):.1f}), call {median(wall[name]):.1f} ms median", flush=True)
-        old, new = (median(core[name]) for name in SEND)
-        print(f"figure: main-thread time, parts against object: {new / old:.2f}", flush=True)
+            print(f"figure: send as {name}: longest main-thread task {median(longest[name]):.1f} ms median "
+                  f"({min(longest[name]):.1f} to {max(longest[name]):.1f}), main thread on a core {median(core[name]):.1f} ms median "
+                  f"(polling included), until the last post {median(wall[name]):.1f} ms median", flush=True)
+        one, parts = (median(longest[name]) for name in SEND)
+        print(f"figure: longest main-thread task, parts against one post: {parts / one:.2f}", flush=True)
         return 0
     finally:
         process.kill()

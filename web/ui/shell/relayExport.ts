@@ -1,4 +1,3 @@
-import { yieldToPage } from '../../engine/yieldToPage';
 import { bytesToBase64PartsInTasks } from '../fills/export/base64';
 import type { ExportFile } from '../fills/export/exportFile';
 import { messageTypes } from './bridgeContract';
@@ -20,9 +19,9 @@ export function exportStateJson(filename: string, base64Parts: readonly string[]
 /**
  * Hands the current export file to the native side, whole, on every call;
  * two empty texts say there is nothing to export. A file's text is made over
- * several tasks before it is sent, so hand-overs go out in the order of the
- * calls, each after the one before; nothing waits ahead of an empty one when
- * none is under way.
+ * several tasks before it is sent, and the bridge posts a large text a part
+ * a task, so hand-overs go out in the order of the calls, each after the one
+ * before; nothing waits ahead of an empty one when none is under way.
  */
 export function relayExport(file: ExportFile | null | undefined): void {
   const send = (base64Parts: readonly string[]) => emitJsonToNative(exportStateJson(file?.filename ?? '', base64Parts));
@@ -33,10 +32,7 @@ export function relayExport(file: ExportFile | null | undefined): void {
   const mine: Promise<void> = (handingOver ?? Promise.resolve())
     .then(async () => {
       if (!file) return send([]);
-      const parts = await bytesToBase64PartsInTasks(file.bytes);
-      // Sending copies the whole text, the longest step: it gets a task of its own.
-      await yieldToPage();
-      send(parts);
+      send(await bytesToBase64PartsInTasks(file.bytes));
     })
     .catch((error: unknown) => console.error(error))
     .finally(() => {
