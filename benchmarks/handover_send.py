@@ -40,7 +40,7 @@ SEND_AND_WATCH = r"""
     addEventListener('message', heard);
     postMessage(key, '*');
   });
-  const parts = window.__handOverParts;
+  const parts = window.__sendParts;
   window.__benchStall.start();
   const at = performance.now();
   Promise.resolve(send(window.__JUCE__.backend, parts)).then(async () => {
@@ -60,6 +60,22 @@ SEND = {
     "parts a task apart (emitEventJson)": SEND_AND_WATCH % "(backend, parts) => backend.emitEventJson('hyToNative', parts)",
 }
 
+# The largest export the page makes: a 24 s phrase (two bars at 20 BPM), 96 kHz, 32-bit float
+# stereo, 24.6 M base64 characters. Made of the starter's own file text, its whole 3-byte groups
+# repeated, so that it still decodes.
+LARGEST_CHARS = 24_576_000
+ENLARGE = r"""
+((chars) => {
+  const parts = window.__handOverParts;
+  const full = parts.slice(1, -2);
+  if (full.length === 0) return 0;
+  const fullChars = full.reduce((n, p) => n + p.length, 0);
+  const times = Math.max(1, Math.ceil(chars / Math.max(1, fullChars)));
+  window.__sendParts = [parts[0], ...Array.from({ length: times }, () => full).flat(), ...parts.slice(-2)];
+  return window.__sendParts.slice(1, -1).reduce((n, p) => n + p.length, 0);
+})(%d)
+"""
+
 
 def main_thread_ns(pid):
     with open(f"/proc/{pid}/task/{pid}/schedstat") as f:
@@ -68,6 +84,37 @@ def main_thread_ns(pid):
 
 def median(values):
     return sorted(values)[len(values) // 2]
+
+
+def measure(page, pages, label, rounds):
+    """Sends window.__sendParts both ways, alternately first, and prints the figures."""
+    chars = page.evaluate("window.__sendParts.slice(1, -1).reduce((n, p) => n + p.length, 0)")
+    posts = page.evaluate("window.__sendParts.length")
+    core = {name: [] for name in SEND}
+    longest = {name: [] for name in SEND}
+    wall = {name: [] for name in SEND}
+    for n in range(rounds):
+        # Alternately first, so that neither always follows the other's garbage.
+        for name in list(SEND)[:: 1 if n % 2 == 0 else -1]:
+            time.sleep(0.25)
+            before = sum(main_thread_ns(pid) for pid in pages)
+            page.evaluate(SEND[name])
+            sent = page_inspector.wait_for(page, "window.__sent", 60)
+            core[name].append((sum(main_thread_ns(pid) for pid in pages) - before) / 1e6)
+            if not sent:
+                print(f"FAIL: a send {name} did not finish", flush=True)
+                return False
+            longest[name].append(sent["longest"])
+            wall[name].append(sent["wall"])
+    print(f"{label}: base64 text {chars / 1e6:.2f} M characters, {posts} posts in parts; {rounds} sends each way; "
+          f"load average: {' '.join(open('/proc/loadavg').read().split()[:3])}")
+    for name in SEND:
+        print(f"figure: {label}, send as {name}: longest main-thread task {median(longest[name]):.1f} ms median "
+              f"({min(longest[name]):.1f} to {max(longest[name]):.1f}), main thread on a core {median(core[name]):.1f} ms median "
+              f"(polling included), until the last post {median(wall[name]):.1f} ms median", flush=True)
+    one, parts = (median(longest[name]) for name in SEND)
+    print(f"figure: {label}, longest main-thread task, parts against one post: {parts / max(one, 1):.2f}", flush=True)
+    return True
 
 
 def main():
@@ -96,34 +143,15 @@ def main():
         if not page_inspector.wait_for(page, "window.__handOverParts && window.__benchReload?.marks?.all", 90):
             print("FAIL: no export file was handed over", flush=True)
             return 1
-        chars = page.evaluate("window.__handOverParts.slice(1, -1).reduce((n, p) => n + p.length, 0)")
-        posts = page.evaluate("window.__handOverParts.length")
+        page.evaluate("window.__sendParts = window.__handOverParts")
         pages = [pid for pid in process_tree(process.pid) if name_of(pid) == "WebKitWebProces"]
-        core = {name: [] for name in SEND}
-        longest = {name: [] for name in SEND}
-        wall = {name: [] for name in SEND}
-        for n in range(rounds):
-            # Alternately first, so that neither always follows the other's garbage.
-            for name in list(SEND)[:: 1 if n % 2 == 0 else -1]:
-                time.sleep(0.25)
-                before = sum(main_thread_ns(pid) for pid in pages)
-                page.evaluate(SEND[name])
-                sent = page_inspector.wait_for(page, "window.__sent", 30)
-                core[name].append((sum(main_thread_ns(pid) for pid in pages) - before) / 1e6)
-                if not sent:
-                    print(f"FAIL: a send {name} did not finish", flush=True)
-                    return 1
-                longest[name].append(sent["longest"])
-                wall[name].append(sent["wall"])
+        for label, chars, times in (("the starter's export", None, rounds), ("the largest export", LARGEST_CHARS, max(3, rounds // 3))):
+            if chars is not None and not page.evaluate(ENLARGE % chars):
+                print(f"{label}: not measured, the starter's file is too short to repeat", flush=True)
+                continue
+            if not measure(page, pages, label, times):
+                return 1
         page.close()
-        print(f"base64 text of the export file: {chars / 1e6:.2f} M characters, {posts} posts in parts; {rounds} sends each way; "
-              f"load average: {' '.join(open('/proc/loadavg').read().split()[:3])}")
-        for name in SEND:
-            print(f"figure: send as {name}: longest main-thread task {median(longest[name]):.1f} ms median "
-                  f"({min(longest[name]):.1f} to {max(longest[name]):.1f}), main thread on a core {median(core[name]):.1f} ms median "
-                  f"(polling included), until the last post {median(wall[name]):.1f} ms median", flush=True)
-        one, parts = (median(longest[name]) for name in SEND)
-        print(f"figure: longest main-thread task, parts against one post: {parts / one:.2f}", flush=True)
         return 0
     finally:
         process.kill()
