@@ -96,15 +96,21 @@ RELOAD = r"""
     }
   });
   // The export file handed to the native side once the selected fill is playable, and how long that call held the page.
+  // The page sends it as JSON text in parts: a file's text is in the parts between the head and the tail.
+  // The bridge posts a large one a part a task: it is handed over once its last part is out.
   const backend = window.__JUCE__?.backend;
   if (backend && !backend.benchWrapped) {
-    const emit = backend.emitEvent.bind(backend);
-    backend.emitEvent = (id, payload) => {
+    const emit = backend.emitEventJson.bind(backend);
+    backend.emitEventJson = (id, parts) => {
       const at = performance.now();
-      emit(id, payload);
+      const posting = emit(id, parts);
+      const callMs = performance.now() - at;
       const reload = window.__benchReload;
-      if (payload?.type === 'exportState' && payload.base64 && reload && 'playable' in reload.marks && !('exported' in reload.marks))
-        Object.assign(reload.marks, { exported: performance.now(), exportCallMs: performance.now() - at });
+      if (parts[0].startsWith('{"type":"exportState"') && parts.length > 2 && reload && 'playable' in reload.marks && !('exported' in reload.marks)) {
+        reload.marks.exported = null;
+        Promise.resolve(posting).then(() => Object.assign(reload.marks, { exported: performance.now(), exportCallMs: callMs }));
+      }
+      return posting;
     };
     backend.benchWrapped = true;
   }
@@ -333,7 +339,7 @@ def main():
         run = page_inspector.wait_for(page, "window.__benchReload?.marks?.all ? window.__benchReload : null", 90)
         marks = (run or {}).get("marks", {})
         for name, text in (("playable", "selected fill playable"), ("exported", "export file handed over"), ("all", "all 72 fills built")):
-            if "requested" in marks and name in marks:
+            if "requested" in marks and marks.get(name) is not None:
                 figure(label, f"another starter chosen -> {text}", marks[name] - marks["requested"])
             else:
                 figure(label, f"another starter chosen -> {text}", "not seen", "")

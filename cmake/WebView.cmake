@@ -19,6 +19,7 @@ add_executable(QuorlinWebView
     platform/webview/helper/BridgeScript.cpp
     platform/webview/helper/Link.cpp
     platform/webview/helper/Main.cpp
+    platform/webview/helper/MessageParts.cpp
     platform/webview/helper/PageBodies.cpp
     platform/webview/helper/PageEvents.cpp
     platform/webview/helper/PageView.cpp

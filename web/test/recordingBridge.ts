@@ -34,6 +34,9 @@ export function installRecordingBridge(): void {
     emitEvent(eventId: string, payload: unknown) {
       sent.push(JSON.parse(JSON.stringify({ eventId, payload })));
     },
+    emitEventJson(eventId: string, payloadJsonParts: readonly string[]) {
+      sent.push({ eventId, payload: JSON.parse(payloadJsonParts.join('')) });
+    },
     emitByBackend(eventId: string, json: string) {
       const payload = JSON.parse(json);
       for (const fn of Array.from(listeners.get(eventId)?.values() ?? [])) fn(payload);

@@ -1,4 +1,5 @@
 #include "platform/webview/helper/BridgeScript.h"
+#include "platform/webview/helper/MessageParts.h"
 
 namespace webview::helper
 {
@@ -10,7 +11,38 @@ std::string bridgeScript (const std::string& handlerName, const std::string& tok
            + handlerName + ";\n"
                            "  const token = '"
            + token + "';\n"
-                     R"js(  const listeners = new Map();
+                     "  const partMarks = { first: '"
+           + messagePart::first + "', more: '" + messagePart::more + "', last: '" + messagePart::last + "' };\n"
+           + R"js(  // Posts go out in the order they were asked for. A message in parts posts a part a
+  // task, the page's turn between: posting copies the text, and a file of many megabytes
+  // copied at once held the page's main thread for tens of milliseconds.
+  const turnMessage = 'quorlin:bridge-turn';
+  const wholeChars = 1 << 16;
+  const outbox = [];
+  let awaitingTurn = false;
+  const flush = (turned) => {
+    while (outbox.length > 0) {
+      if (outbox[0].ownTask && !turned) {
+        if (!awaitingTurn) window.postMessage(turnMessage, '*');
+        awaitingTurn = true;
+        return;
+      }
+      turned = false;
+      const { text, posted } = outbox.shift();
+      channel.postMessage(text);
+      posted?.();
+    }
+  };
+  window.addEventListener('message', (event) => {
+    if (event.source !== window || event.data !== turnMessage) return;
+    awaitingTurn = false;
+    flush(true);
+  });
+  const post = (text, ownTask, posted) => {
+    outbox.push({ text, ownTask, posted });
+    if (outbox.length === 1) flush(false);
+  };
+  const listeners = new Map();
   let nextListenerId = 0;
   const backend = {
     addEventListener(eventId, fn) {
@@ -23,7 +55,19 @@ std::string bridgeScript (const std::string& handlerName, const std::string& tok
       if (Array.isArray(handle)) listeners.get(handle[0])?.delete(handle[1]);
     },
     emitEvent(eventId, payload) {
-      channel.postMessage(token + JSON.stringify({ eventId, payload }));
+      post(token + JSON.stringify({ eventId, payload }), false);
+    },
+    // The same message from the payload's JSON text in parts. A small one goes as one post;
+    // a larger one as its parts, which the helper joins. Resolves once the last is posted.
+    emitEventJson(eventId, payloadJsonParts) {
+      const texts = ['{"eventId":' + JSON.stringify(eventId) + ',"payload":', ...payloadJsonParts, '}'];
+      return new Promise((posted) => {
+        if (texts.reduce((n, text) => n + text.length, 0) <= wholeChars) return post(token + texts.join(''), false, posted);
+        texts.forEach((text, i) => {
+          const last = i === texts.length - 1;
+          post(token + (i === 0 ? partMarks.first : last ? partMarks.last : partMarks.more) + text, i > 0, last ? posted : undefined);
+        });
+      });
     },
     emitByBackend(eventId, json) {
       const payload = JSON.parse(json);

@@ -180,6 +180,8 @@ void PageView::createView()
     g_signal_connect (view, "decide-policy", G_CALLBACK (decidePolicy), this);
     g_signal_connect (view, "context-menu", G_CALLBACK (gtk_true), nullptr);
     g_signal_connect (view, "user-message-received", G_CALLBACK (userMessage), this);
+    g_signal_connect (view, "load-changed", G_CALLBACK (loadChanged), this);
+    g_signal_connect (view, "web-process-terminated", G_CALLBACK (pageProcessEnded), this);
 }
 
 void PageView::plugDestroyed (GtkWidget*, gpointer self)
@@ -384,18 +386,39 @@ std::optional<std::string> PageView::ownPageText (WebKitJavascriptResult* result
 void PageView::scriptMessage (WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self)
 {
     auto& page = *static_cast<PageView*> (self);
+
+    // A part of a message from the page before belongs to nothing the view shows now.
+    if (! page.isOwnAddress (webkit_web_view_get_uri (page.view)))
+    {
+        page.parts.drop();
+        return;
+    }
+
     const auto text = page.ownPageText (result);
 
     if (! text.has_value())
         return;
 
-    const auto& message = *text;
+    const std::string_view message (*text);
 
     // Only the bridge script knows the token: frames it was not injected into cannot post.
     if (message.compare (0, page.token.size(), page.token) != 0)
         return;
 
-    page.link.send ({ frames::pageMessage, 0, message.substr (page.token.size()), {} });
+    if (auto whole = page.parts.take (message.substr (page.token.size())))
+        page.link.send ({ frames::pageMessage, 0, std::move (*whole), {} });
+}
+
+void PageView::loadChanged (WebKitWebView*, WebKitLoadEvent event, gpointer self)
+{
+    // From the commit on, the view shows a new document: the old one's parts are worthless.
+    if (event == WEBKIT_LOAD_COMMITTED)
+        static_cast<PageView*> (self)->parts.drop();
+}
+
+void PageView::pageProcessEnded (WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self)
+{
+    static_cast<PageView*> (self)->parts.drop();
 }
 
 void PageView::pageWatched (WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/webview/helper/Link.h"
+#include "platform/webview/helper/MessageParts.h"
 
 #include <gtk/gtk.h>
 #include <gtk/gtkx.h>
@@ -44,6 +45,8 @@ private:
     static void scriptMessage (WebKitUserContentManager*, WebKitJavascriptResult*, gpointer);
     static void pageWatched (WebKitUserContentManager*, WebKitJavascriptResult*, gpointer);
     static gboolean userMessage (WebKitWebView*, WebKitUserMessage*, gpointer);
+    static void loadChanged (WebKitWebView*, WebKitLoadEvent, gpointer);
+    static void pageProcessEnded (WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
 
     void createContext();
     void createView();
@@ -70,6 +73,8 @@ private:
     // Asked for by the page's process (PageBodies); answered from the same provider, with the same ids.
     std::map<std::uint32_t, WebKitUserMessage*> bodyRequests;
     std::uint32_t nextRequestId = 1;
+    // The bridge message the page is posting in parts, until its last part arrives.
+    MessageParts parts;
 };
 
 } // namespace webview::helper

@@ -34,6 +34,7 @@ constexpr const char* pageHtml = R"html(<!doctype html>
 
 constexpr const char* pageScript = R"js(
 const bigSize = 5 * 1024 * 1024;
+const padding = 300000;
 const backend = window.__JUCE__.backend;
 const send = (payload) => backend.emitEvent("hyToNative", payload);
 const heard = [];
@@ -43,7 +44,13 @@ const dropped = backend.addEventListener("hyFromNative", () => heard.push("dropp
 backend.addEventListener("hyFromNative", (p) => heard.push("last:" + p.n));
 backend.removeEventListener(dropped);
 backend.addEventListener("hyFromNative", (p) => {
-  if (p.n === 2) send({ type: "heard", heard: heard.slice(), text: p.text });
+  // As JSON text in parts, the export's road, large enough to be posted in parts that the
+  // helper joins: the tricky text must arrive as sent, and a message sent meanwhile after it.
+  if (p.n === 2) {
+    const json = JSON.stringify({ type: "heard", heard: heard.slice(), text: p.text, padding: "x".repeat(padding) });
+    backend.emitEventJson("hyToNative", [json.slice(0, 9), json.slice(9, 30), json.slice(30, 200000), json.slice(200000)]);
+    send({ type: "afterParts" });
+  }
   if (p.n === 3) send({ type: "pong" });
 });
 backend.addEventListener("hyProbe", async () => {
@@ -207,6 +214,12 @@ private:
         if (type == "forged")
             fail ("a message without the bridge's token reached the listener");
 
+        if (type == "afterParts" && ! heardInParts)
+            fail ("a message sent after one in parts overtook it");
+
+        if (type == "heard")
+            heardInParts = true;
+
         if (window != awaitedWindow || type != awaitedType || next == nullptr)
             return;
 
@@ -309,6 +322,7 @@ private:
         expect (heardText == juce::JSON::toString (juce::JSON::parse (R"(["first:1","last:1","first:2","last:2"])"), true),
                 "listeners heard " + heardText);
         expect (message["text"].toString() == trickyText, "the payload's text came back as " + message["text"].toString());
+        expect (message["padding"].toString().length() == 300000, "the message in parts lost text: " + juce::String (message["padding"].toString().length()));
         roundTrip (0);
     }
 
@@ -680,6 +694,7 @@ private:
     double constructed = 0;
     juce::String awaitedWindow, awaitedType;
     Step next;
+    bool heardInParts = false;
 };
 
 } // namespace

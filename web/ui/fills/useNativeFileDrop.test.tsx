@@ -13,6 +13,7 @@ function fakeBackend() {
       addEventListener: (id: string, fn: Listener) => (listeners.set(id, fn), id),
       removeEventListener: (id: unknown) => void listeners.delete(id as string),
       emitEvent: () => {},
+      emitEventJson: () => {},
     },
   };
   return { send: (id: string, payload: unknown) => act(async () => listeners.get(id)?.(payload)), listeners };

@@ -3,6 +3,12 @@ export interface NativeBackend {
   addEventListener(eventId: string, listener: (payload: unknown) => void): unknown;
   removeEventListener(handle: unknown): void;
   emitEvent(eventId: string, payload: unknown): void;
+  /**
+   * As emitEvent, with the payload already as JSON text in parts; the native
+   * side receives the same message. A large one is posted a part a task, and
+   * posts keep the order of the calls.
+   */
+  emitEventJson(eventId: string, payloadJsonParts: readonly string[]): void;
 }
 
 declare global {
