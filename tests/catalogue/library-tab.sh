@@ -208,7 +208,7 @@ page eval "(() => {
             const answered = (event) => {
                 if (event.data?.id !== message.id) return;
                 this.removeEventListener('message', answered);
-                window.pickedOnsets.push({ ...loop, onsets: event.data.result?.onsets.map((o) => o.time) });
+                window.pickedOnsets.push({ ...loop, onsets: event.data.result?.found.onsets.map((o) => o.time) });
             };
             this.addEventListener('message', answered);
         }
@@ -250,7 +250,7 @@ page eval "(async () => {
     worker.onmessage = (event) => {
         if (event.data.ready) return worker.postMessage({ id: 1, name: 'onsets', args: { audio: { sampleRate: rate, mono } } });
         worker.terminate();
-        window.onsetCheck = { picked: picked.onsets, original: event.data.result?.onsets.map((o) => o.time) ?? event.data.error, frame: 256 / rate };
+        window.onsetCheck = { picked: picked.onsets, original: event.data.result?.found.onsets.map((o) => o.time) ?? event.data.error, frame: 256 / rate };
     };
     worker.onerror = (event) => { window.onsetCheck = { error: event.message }; };
 })()" > /dev/null
