@@ -13,15 +13,5 @@ if [ -z "${QUORLIN_ON_VIRTUAL_DISPLAY:-}" ]; then
     QUORLIN_ON_VIRTUAL_DISPLAY=1 exec bash "$here/../tests/support/virtual-display.sh" -- bash "$0" "$app" "$rounds"
 fi
 source "$here/../tests/support/standalone-lib.sh"
-
-scratch=$(mktemp -d)
-cleanUp() { stopDummyJack; rm -rf "$scratch"; }
-trap cleanUp EXIT
-
-export HOME=$scratch/home TMPDIR=$scratch/tmp
-unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
-mkdir -p "$HOME/Downloads" "$TMPDIR"
-startDummyJack "$scratch/jackd.log" || { cat "$scratch/jackd.log"; echo "the dummy JACK server did not start"; exit 1; }
-
-port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+source "$here/app-sandbox.sh"
 /usr/bin/python3 "$here/handover_send.py" "$app" "$port" "$rounds"

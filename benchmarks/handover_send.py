@@ -126,13 +126,8 @@ def main():
         page = None
         until = time.monotonic() + 60
         while page is None and time.monotonic() < until:
-            try:
-                page = page_inspector.Page(port)
-                if page.evaluate(WATCHER) is None:
-                    page.close()
-                    page = None
-            except (OSError, LookupError, ConnectionError, RuntimeError):
-                page = None
+            page = page_inspector.watching(port, WATCHER)
+            if page is None:
                 time.sleep(0.1)
         if page is None or not page_inspector.wait_for(page, "window.__benchMarks?.all && window.__benchMarks.playable", 90):
             print("FAIL: the page did not build its fills within the time allowed", flush=True)

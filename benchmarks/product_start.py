@@ -283,13 +283,7 @@ def main():
         # Gently: the inspector answers on the helper's main thread, which also starts the page.
         if page is None and time.monotonic() > next_look:
             next_look = time.monotonic() + 0.05
-            try:
-                page = page_inspector.Page(port)
-                if page.evaluate(WATCHER) is None:
-                    page.close()
-                    page = None
-            except (OSError, LookupError, ConnectionError, RuntimeError):
-                page = None
+            page = page_inspector.watching(port, WATCHER)
         time.sleep(0.005)
     if page is None or shown is None:
         print(f"FAIL: [{label}] no window or no inspectable page within 60 s", flush=True)

@@ -134,6 +134,24 @@ def connect(port, seconds):
             time.sleep(0.05)
 
 
+def watching(port, script):
+    """A connection to the page once it answers the script with a value, or None for now."""
+    try:
+        page = Page(port)
+    except (OSError, LookupError, ConnectionError):
+        return None
+    try:
+        if page.evaluate(script) is not None:
+            return page
+    except (OSError, ConnectionError, RuntimeError):
+        pass
+    try:
+        page.close()
+    except OSError:
+        pass
+    return None
+
+
 def wait_for(page, expression, seconds):
     until = time.monotonic() + seconds
     while True:
