@@ -7,6 +7,7 @@ target_sources(Quorlin PRIVATE
     platform/webview/HelperConnection.cpp
     platform/webview/HelperPeer.cpp
     platform/webview/HelperProcess.cpp
+    platform/webview/RepeatFilter.cpp
     platform/webview/RetiredEmbed.cpp
     platform/webview/RevealOnPaint.cpp)
 

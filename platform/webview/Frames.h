@@ -20,6 +20,7 @@ enum Type : std::uint8_t
     resourceRequest = 2, // id: request id; a: address below the provider root, from its first "/"
     pageMessage = 3, // a: the bridge's JSON envelope {"eventId", "payload"}
     pagePainted = 4, // the page in the view has painted its first content
+    pageReplaced = 5, // the view's document was replaced or its process ended: events sent before may be lost
 
     // editor to helper
     resourceAnswer = 16, // id: request id; a: MIME type; b: body

@@ -58,8 +58,19 @@ void HelperPeer::goToURL (const juce::String& url)
 
 void HelperPeer::emitEvent (const juce::Identifier& eventId, const juce::String& json)
 {
-    if (connection != nullptr)
-        connection->send ({ frames::event, 0, eventId.toString().toStdString(), json.toStdString() });
+    if (connection == nullptr)
+        return;
+
+    const auto now = RepeatFilter::Clock::now();
+    frames::Frame frame { frames::event, 0, eventId.toString().toStdString(), json.toStdString() };
+
+    if (repeats.isRepeat (frame.a, frame.b, now))
+        return;
+
+    if (connection->send (frame))
+        repeats.sent (frame.a, frame.b, now);
+    else
+        repeats.forget();
 }
 
 void HelperPeer::visibilityChanged (bool nowShowing)
@@ -149,6 +160,7 @@ void HelperPeer::handleFrame (frames::Frame frame)
     {
         case frames::hello:
         {
+            repeats.forget();
             plugId = frame.id;
             const auto early = std::exchange (earlyURL, {});
 
@@ -171,7 +183,13 @@ void HelperPeer::handleFrame (frames::Frame frame)
             break;
 
         case frames::pageMessage:
+            // Said after the page registered its listeners: the answer must reach them.
+            repeats.forget();
             host.deliverMessage (juce::String::fromUTF8 (frame.a.data(), static_cast<int> (frame.a.size())));
+            break;
+
+        case frames::pageReplaced:
+            repeats.forget();
             break;
 
         case frames::pagePainted:
@@ -186,6 +204,7 @@ void HelperPeer::handleFrame (frames::Frame frame)
 
 void HelperPeer::helperEnded()
 {
+    repeats.forget();
     retireEmbed (std::move (embedded));
     plugId = 0;
 
@@ -226,6 +245,8 @@ void HelperPeer::sendAnswer (std::uint32_t requestId, std::optional<WebBrowserCo
 
 void HelperPeer::navigate (const juce::String& url)
 {
+    repeats.forget();
+
     if (connection != nullptr && plugId != 0 && url.isNotEmpty())
         connection->send ({ frames::navigate, 0, url.toStdString(), {} });
 }

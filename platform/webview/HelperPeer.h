@@ -3,6 +3,7 @@
 #include "platform/webview/EarlyHelper.h"
 #include "platform/webview/HelperConnection.h"
 #include "platform/webview/HelperProcess.h"
+#include "platform/webview/RepeatFilter.h"
 #include "platform/webview/WebBrowserComponent.h"
 
 namespace webview
@@ -48,6 +49,7 @@ private:
     std::unique_ptr<HelperConnection> connection;
     std::unique_ptr<juce::XEmbedComponent> embedded;
 
+    RepeatFilter repeats; // of the events sent to the page the helper shows now
     juce::String pageURL;
     juce::String earlyURL; // what the helper was asked to load before it said hello
     unsigned long plugId = 0;

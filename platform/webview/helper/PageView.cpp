@@ -411,14 +411,21 @@ void PageView::scriptMessage (WebKitUserContentManager*, WebKitJavascriptResult*
 
 void PageView::loadChanged (WebKitWebView*, WebKitLoadEvent event, gpointer self)
 {
-    // From the commit on, the view shows a new document: the old one's parts are worthless.
+    // From the commit on, the view shows a new document: the old one's parts are worthless,
+    // and the editor must not take the events the old one heard as heard.
     if (event == WEBKIT_LOAD_COMMITTED)
-        static_cast<PageView*> (self)->parts.drop();
+        static_cast<PageView*> (self)->pageReplaced();
 }
 
 void PageView::pageProcessEnded (WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self)
 {
-    static_cast<PageView*> (self)->parts.drop();
+    static_cast<PageView*> (self)->pageReplaced();
+}
+
+void PageView::pageReplaced()
+{
+    parts.drop();
+    link.send ({ frames::pageReplaced, 0, {}, {} });
 }
 
 void PageView::pageWatched (WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self)

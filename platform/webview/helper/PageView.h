@@ -56,6 +56,7 @@ private:
     void answer (std::uint32_t requestId, const std::string& mimeType, std::string body);
     void fail (std::uint32_t requestId);
     void emit (const std::string& eventId, const std::string& json);
+    void pageReplaced();
 
     bool isOwnAddress (const char* uri) const;
     /** A script message's text, when it is a string from our own page. */
