@@ -1,4 +1,4 @@
-/** The native capture state, as the fromNative event brings it ten times a second. */
+/** The native capture state, as the fromNative event brings it: each change at once, an unchanged state about once a second. */
 export interface CaptureState {
   capturing: boolean;
   seconds: number;
