@@ -9,14 +9,14 @@ const sliceFrames = 1 << 18;
 
 /** Channels whose slice arrays are kept from one file to the next. */
 const keptChannels = 2;
-let kept: Float32Array[] = [];
+let kept: Float32Array<ArrayBuffer>[] = [];
 
 /**
  * Arrays for a slice of each channel. Up to stereo they are kept between files:
  * touching fresh memory cost a load more than converting the slice into it.
  * Each slice is converted and copied out in one go, so loads at once can share them.
  */
-function sliceArrays(channelCount: number, length: number): Float32Array[] {
+function sliceArrays(channelCount: number, length: number): Float32Array<ArrayBuffer>[] {
   if (channelCount > keptChannels) return Array.from({ length: channelCount }, () => new Float32Array(length));
   if (kept.length < channelCount) kept = Array.from({ length: keptChannels }, () => new Float32Array(sliceFrames));
   return kept.slice(0, channelCount).map((samples) => samples.subarray(0, length));
