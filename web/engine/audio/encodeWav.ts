@@ -40,10 +40,10 @@ function writeHeader(view: DataView, bitDepth: BitDepth, channels: number, frame
 }
 
 /**
- * Writes the frames interleaved into bytes from offset on. One
- * loop per depth with the clamp and rounding written out: the web view's engine runs a
- * loop unoptimised until its compiler catches up, and there a call per sample (a writer,
- * Math.min, a DataView setter) cost more than the sample's arithmetic.
+ * Writes the frames interleaved into bytes from offset on, one loop per depth
+ * with the clamp and rounding written out: the web view's engine runs a loop
+ * unoptimised until its compiler catches up, and there a call per sample (a
+ * writer, Math.min, a DataView setter) cost more than the sample's arithmetic.
  */
 function writeSamples(
   bytes: Uint8Array,
