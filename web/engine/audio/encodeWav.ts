@@ -1,12 +1,9 @@
-import { roundHalfUp } from '../round';
 import type { AudioData } from '../types';
 
 export type BitDepth = 16 | 24 | 32;
 
 /** Uniform random numbers in [0, 1); injectable so the dither can be tested. */
 export type RandomSource = () => number;
-
-const clamp = (x: number, low: number, high: number) => Math.min(high, Math.max(low, x));
 
 function writeText(view: DataView, offset: number, text: string): void {
   for (let i = 0; i < text.length; i++) view.setUint8(offset + i, text.charCodeAt(i));
@@ -42,26 +39,57 @@ function writeHeader(view: DataView, bitDepth: BitDepth, channels: number, frame
   return offset + 8;
 }
 
-type SampleWriter = (view: DataView, offset: number, x: number) => void;
-
-function sampleWriter(bitDepth: BitDepth, random: RandomSource): SampleWriter {
-  if (bitDepth === 32) return (view, offset, x) => view.setFloat32(offset, x, true);
-  if (bitDepth === 24) {
-    return (view, offset, x) => {
-      const s = clamp(x, -1, 1);
-      const value = roundHalfUp(s < 0 ? s * 8388608 : s * 8388607);
-      view.setUint8(offset, value & 0xff);
-      view.setUint8(offset + 1, (value >> 8) & 0xff);
-      view.setUint8(offset + 2, (value >> 16) & 0xff);
-    };
+/**
+ * Writes the frames interleaved into bytes from offset on, one loop per depth
+ * with the clamp and rounding written out: the web view's engine runs a loop
+ * unoptimised until its compiler catches up, and there a call per sample (a
+ * writer, Math.min, a DataView setter) cost more than the sample's arithmetic.
+ */
+function writeSamples(
+  bytes: Uint8Array,
+  offset: number,
+  data: readonly Float32Array[],
+  frames: number,
+  bitDepth: BitDepth,
+  random: RandomSource,
+): void {
+  const channels = data.length;
+  const step = (channels * bitDepth) / 8;
+  if (bitDepth === 32) {
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    for (let c = 0; c < channels; c++) {
+      const channel = data[c];
+      for (let i = 0, at = offset + 4 * c; i < frames; i++, at += step) view.setFloat32(at, channel[i], true);
+    }
+    return;
   }
-  return (view, offset, x) => {
-    const s = clamp(x, -1, 1);
-    // Triangular dither, peak one least significant bit, fresh for every sample.
-    const dither = random() - random();
-    const value = roundHalfUp((s < 0 ? s * 32768 : s * 32767) + dither);
-    view.setInt16(offset, clamp(value, -32768, 32767), true);
-  };
+  if (bitDepth === 24) {
+    for (let c = 0; c < channels; c++) {
+      const channel = data[c];
+      for (let i = 0, at = offset + 3 * c; i < frames; i++, at += step) {
+        const x = channel[i];
+        const s = x < -1 ? -1 : x > 1 ? 1 : x;
+        const value = Math.floor((s < 0 ? s * 8388608 : s * 8388607) + 0.5);
+        bytes[at] = value;
+        bytes[at + 1] = value >> 8;
+        bytes[at + 2] = value >> 16;
+      }
+    }
+    return;
+  }
+  // The dither's random numbers are drawn in file order, frame by frame.
+  for (let i = 0, at = offset; i < frames; i++) {
+    for (let c = 0; c < channels; c++, at += 2) {
+      const x = data[c][i];
+      const s = x < -1 ? -1 : x > 1 ? 1 : x;
+      // Triangular dither, peak one least significant bit, fresh for every sample.
+      const dither = random() - random();
+      const rounded = Math.floor((s < 0 ? s * 32768 : s * 32767) + dither + 0.5);
+      const value = rounded < -32768 ? -32768 : rounded > 32767 ? 32767 : rounded;
+      bytes[at] = value;
+      bytes[at + 1] = value >> 8;
+    }
+  }
 }
 
 /**
@@ -74,15 +102,9 @@ export function encodeWav(buffer: AudioData, bitDepth: BitDepth, random: RandomS
   const bytesPerSample = bitDepth / 8;
   const headerSize = bitDepth === 32 ? 58 : 44;
   const file = new ArrayBuffer(headerSize + frames * channels * bytesPerSample);
-  const view = new DataView(file);
-  let offset = writeHeader(view, bitDepth, channels, frames, buffer.sampleRate);
-  const write = sampleWriter(bitDepth, random);
+  const offset = writeHeader(new DataView(file), bitDepth, channels, frames, buffer.sampleRate);
   const data = Array.from({ length: channels }, (_, c) => buffer.getChannelData(c));
-  for (let i = 0; i < frames; i++) {
-    for (const channel of data) {
-      write(view, offset, channel[i]);
-      offset += bytesPerSample;
-    }
-  }
-  return new Uint8Array(file);
+  const bytes = new Uint8Array(file);
+  writeSamples(bytes, offset, data, frames, bitDepth, random);
+  return bytes;
 }

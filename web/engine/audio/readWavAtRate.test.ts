@@ -92,6 +92,24 @@ describe('readWavAtRate', () => {
     },
   );
 
+  it('reads two files at once, each as it would be read alone', async () => {
+    const files = [wavFile(1, 24, 2, 700_001, 44100), wavFile(3, 32, 1, 600_011, 44100)];
+    const alone = files.map((file) => {
+      const layout = wavLayout(file, file.length)!;
+      const channels = Array.from({ length: layout.channelCount }, () => new Float32Array(layout.frames));
+      readWavFrames(file.subarray(layout.dataOffset), layout, channels);
+      return channels;
+    });
+    const together = await Promise.all(files.map((file) => readWavAtRate(new Blob([file]), 44100)));
+    const differing = together.map((audio, k) =>
+      alone[k].map((samples, c) => {
+        const read = audio!.getChannelData(c);
+        return samples.filter((v, i) => !Object.is(v, read[i])).length;
+      }),
+    );
+    expect(differing).toEqual([[0, 0], [0]]);
+  });
+
   it.each([
     ['a WAV at another rate, which the engine converts', wavFile(1, 16, 2, 100, 96000)],
     ['8-bit samples', wavFile(1, 8, 1, 100, 44100)],

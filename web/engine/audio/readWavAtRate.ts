@@ -7,6 +7,21 @@ const readBytes = 1 << 23;
 /** Frames converted in one go: a few milliseconds' work, so a long file makes no long task. */
 const sliceFrames = 1 << 18;
 
+/** Channels whose slice arrays are kept from one file to the next. */
+const keptChannels = 2;
+let kept: Float32Array<ArrayBuffer>[] = [];
+
+/**
+ * Arrays for a slice of each channel. Up to stereo they are kept between files:
+ * touching fresh memory cost a load more than converting the slice into it.
+ * Each slice is converted and copied out in one go, so loads at once can share them.
+ */
+function sliceArrays(channelCount: number, length: number): Float32Array<ArrayBuffer>[] {
+  if (channelCount > keptChannels) return Array.from({ length: channelCount }, () => new Float32Array(length));
+  if (kept.length < channelCount) kept = Array.from({ length: keptChannels }, () => new Float32Array(sliceFrames));
+  return kept.slice(0, channelCount).map((samples) => samples.subarray(0, length));
+}
+
 /**
  * A WAV at its own rate read by our reader straight into the buffer the page
  * plays, a slice at a time with the page's turn between slices; no copy of
@@ -18,7 +33,7 @@ export async function readWavAtRate(source: AudioSource, rate: number): Promise<
   if (!layout || layout.sampleRate !== rate || layout.frames === 0) return undefined;
   const { channelCount, frames, frameBytes, dataOffset } = layout;
   const buffer = new OfflineAudioContext(1, 1, rate).createBuffer(channelCount, frames, rate);
-  const slice = Array.from({ length: channelCount }, () => new Float32Array(Math.min(sliceFrames, frames)));
+  const slice = sliceArrays(channelCount, Math.min(sliceFrames, frames));
   const readFrames = Math.max(sliceFrames, Math.floor(readBytes / frameBytes / sliceFrames) * sliceFrames);
   const reader = sourceReader(source, dataOffset, dataOffset + frames * frameBytes, readFrames * frameBytes);
   for (let first = 0; first < frames; first += readFrames) {

@@ -20,14 +20,15 @@ const taskBytes = 3 * (1 << 17);
 
 /**
  * The same text as bytesToBase64, in parts that join into it, made a part at
- * a time with the page's turn between parts: a phrase of several megabytes
- * took the web view a long task. The parts are not joined here: whoever sends
+ * a time with the page's turn before each part: a phrase of several megabytes
+ * took the web view a long task, and the first part added to the task that
+ * made the file. The parts are not joined here: whoever sends
  * them copies them once, into the message.
  */
 export async function bytesToBase64PartsInTasks(bytes: Uint8Array): Promise<string[]> {
   const parts: string[] = [];
   for (let start = 0; start < bytes.length; start += taskBytes) {
-    if (start > 0) await yieldToPage();
+    await yieldToPage();
     parts.push(bytesToBase64(bytes.subarray(start, start + taskBytes)));
   }
   return parts;
