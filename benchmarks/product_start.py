@@ -131,15 +131,15 @@ PLAY_TOGGLE = "(() => { document.querySelector('button[title$=\"(Space)\"]').cli
 AFTER_SOUND_REST_S = 35
 
 # The page's own marks of a starter loop's steps (web/ui/starters/starterMarks.ts, web/ui/fills/fillMarks.ts),
-# each the first one since that loop's fetch began: the fetch is asked for just before its status line shows.
+# each the first one since that loop's fetch began: the fetch is asked for just before its status line shows
+# (a page that marks no fetch: since the status line).
 SPLIT = r"""
 ((requested) => {
   const marks = performance.getEntriesByType('mark');
-  const asked = marks.filter((m) => m.name === 'starter-asked' && m.startTime <= requested).pop();
-  if (!asked) return null;
+  const from = marks.filter((m) => m.name === 'starter-asked' && m.startTime <= requested).pop()?.startTime ?? requested;
   const steps = [];
   for (const m of marks)
-    if (m.startTime >= asked.startTime && /^(starter|fills)-/.test(m.name) && !steps.some(([name]) => name === m.name))
+    if (m.startTime >= from && /^(starter|fills)-/.test(m.name) && !steps.some(([name]) => name === m.name))
       steps.push([m.name.replace(/^(starter|fills)-/, ''), m.startTime - requested]);
   return steps.sort((a, b) => a[1] - b[1]);
 })(%r)
