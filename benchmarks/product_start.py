@@ -130,6 +130,21 @@ PLAY_TOGGLE = "(() => { document.querySelector('button[title$=\"(Space)\"]').cli
 # Longer than the page keeps a resting sound (restBeforeReleasingMs in web/ui/shell/soundRest.ts).
 AFTER_SOUND_REST_S = 35
 
+# The page's own marks of a starter loop's steps (web/ui/starters/starterMarks.ts, web/ui/fills/fillMarks.ts),
+# each the first one since that loop's fetch began: the fetch is asked for just before its status line shows
+# (a page that marks no fetch: since the status line).
+SPLIT = r"""
+((requested) => {
+  const marks = performance.getEntriesByType('mark');
+  const from = marks.filter((m) => m.name === 'starter-asked' && m.startTime <= requested).pop()?.startTime ?? requested;
+  const steps = [];
+  for (const m of marks)
+    if (m.startTime >= from && /^(starter|fills)-/.test(m.name) && !steps.some(([name]) => name === m.name))
+      steps.push([m.name.replace(/^(starter|fills)-/, ''), m.startTime - requested]);
+  return steps.sort((a, b) => a[1] - b[1]);
+})(%r)
+"""
+
 PAGE_TIMES = """({ origin: performance.timeOrigin, now: performance.now(),
   paint: performance.getEntriesByType('paint').map((e) => e.startTime)[0] ?? null,
   document: (({ responseEnd, domInteractive }) => ({ responseEnd, domInteractive }))(performance.getEntriesByType('navigation')[0] ?? {}),
@@ -230,6 +245,16 @@ def figure(label, name, value, unit="ms"):
     print(f"figure: [{label}] {name}: {shown} {unit}".rstrip(), flush=True)
 
 
+def print_split(page, label, title, requested, until, as_figures):
+    """The steps of one starter loop's way from its request to its selected fill playable, in ms from the request."""
+    steps = [(name, ms) for name, ms in page.evaluate(SPLIT % requested) or [] if ms <= until - requested]
+    if as_figures:
+        for name, ms in steps:
+            figure(label, f"  {title} -> {name}", ms)
+    else:
+        print(f"[{label}]   split: " + ", ".join(f"{name} {ms:.0f}" for name, ms in steps), flush=True)
+
+
 def measure_idle(label, pid, title, prefix):
     tree = process_tree(pid)
     before = {pid: cpu_ticks(pid) for pid in tree}
@@ -319,6 +344,8 @@ def main():
                 figure(label, f"starter loop requested -> {text}", marks[name] - start)
             else:
                 figure(label, f"starter loop requested -> {text}", "not seen", "")
+        if "playable" in marks:
+            print_split(page, label, "starter loop requested", start, marks["playable"], True)
     else:
         figure(label, "starter loop requested", "before the watcher arrived", "")
     print(f"[{label}] status line: {times['status']}", flush=True)
@@ -337,6 +364,8 @@ def main():
                 figure(label, f"another starter chosen -> {text}", marks[name] - marks["requested"])
             else:
                 figure(label, f"another starter chosen -> {text}", "not seen", "")
+        if "requested" in marks and marks.get("playable") is not None:
+            print_split(page, label, "another starter chosen", marks["requested"], marks["playable"], False)
         if "exportCallMs" in marks:
             figure(label, "  handing the export file over held the page", marks["exportCallMs"])
         figure(label, "  the page's main thread on a core, choice to all 72", (sum(main_thread_ns(pid) for pid in pages) - main_before) / 1e6)

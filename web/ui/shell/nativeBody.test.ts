@@ -29,4 +29,24 @@ describe('fetchBody', () => {
     expect(asked).toEqual(road ? ['capture.wav?id=3'] : []);
     expect(fetches).toEqual(expected === fetched ? ['capture.wav?id=3'] : []);
   });
+
+  it.each([
+    [
+      'a whole address below the page goes by the road, relative to the page',
+      () => new URL('assets/loop.wav', document.baseURI).href,
+      'assets/loop.wav',
+    ],
+    ['an address outside the page is fetched, the road never asked', () => 'http://127.0.0.1:9/assets/loop.wav', null],
+  ])('%s', async (_, address, relative) => {
+    const fetches: string[] = [];
+    vi.stubGlobal('fetch', async (asked: string) => (fetches.push(asked), new Response(new Uint8Array(fetched))));
+    const asked: string[] = [];
+    window.__quorlinBody = (asking, done) => (asked.push(asking), setTimeout(() => done(new Uint8Array(mapped).buffer)), true);
+
+    const body = await fetchBody(address());
+
+    expect([...new Uint8Array(body)]).toEqual(relative ? mapped : fetched);
+    expect(asked).toEqual(relative ? [relative] : []);
+    expect(fetches).toEqual(relative ? [] : [address()]);
+  });
 });

@@ -2,7 +2,9 @@ import { useCallback, useEffect, useRef, useState, type Dispatch, type SetStateA
 import type { LoadRequest } from '../fills/types';
 import { decodeAtRate } from '../../engine/audio/decodeAtRate';
 import { defaultRate } from '../../engine/audio/rates';
+import { fetchBody } from '../shell/nativeBody';
 import { shuffleCopy } from './shuffleCopy';
+import { markStarterStep } from './starterMarks';
 import { starterLoops } from './starterLoops';
 
 /** The status line once a starter has stepped aside for the user's own loop. */
@@ -30,8 +32,11 @@ export function useStarterLoops(
       setStatus(loadingText);
       const overtaken = overtakenLater();
       try {
-        const response = await fetch(url);
-        const audio = await decodeAtRate(await response.arrayBuffer(), defaultRate);
+        markStarterStep('asked');
+        const bytes = await fetchBody(url);
+        markStarterStep('received');
+        const audio = await decodeAtRate(bytes, defaultRate);
+        markStarterStep('decoded');
         if (overtaken()) {
           setStatus((text) => (text === loadingText ? overtakenStatus : text));
           return;

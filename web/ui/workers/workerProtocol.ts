@@ -1,5 +1,6 @@
 // The messages between the page and an engine worker, and the worker's side:
 // it says it is ready once its script has loaded, then answers each job by id.
+import { yieldToPage } from '../../engine/yieldToPage';
 import { engineJobs, type JobName } from './engineJobs';
 
 export interface JobRequest {
@@ -42,10 +43,22 @@ export function inWorkerScope(): boolean {
   return typeof WorkerGlobalScope === 'function' && globalThis instanceof WorkerGlobalScope;
 }
 
-export function serveJobs(scope: WorkerScope): void {
+/**
+ * Says it is ready, then answers each job by id. Until the first job comes,
+ * it runs the warm-up's rounds, each in a task of its own, so a job waits
+ * behind one round at most; the returned promise settles when they end.
+ */
+export async function serveJobs(scope: WorkerScope, warmUp: readonly (() => void)[] = []): Promise<void> {
+  let asked = false;
   scope.onmessage = (event) => {
+    asked = true;
     const { reply, transfer } = answer(event.data);
     scope.postMessage(reply, transfer);
   };
   scope.postMessage({ ready: true }, []);
+  for (const round of warmUp) {
+    await yieldToPage();
+    if (asked) return;
+    round();
+  }
 }
