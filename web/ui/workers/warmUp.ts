@@ -9,16 +9,16 @@ const rate = 48000;
 const eighth = rate / 4;
 
 /**
- * A bar at 120 BPM as a mono mix: kicks on 1 and 3, snares on 2 and 4, a
+ * Two bars at 120 BPM as a mono mix: kicks on 1 and 3, snares on 2 and 4, a
  * closed hat on every eighth, so that every detector and voice has hits.
  */
 export function warmUpMix(): Float32Array {
-  const mix = new Float32Array(8 * eighth);
+  const mix = new Float32Array(16 * eighth);
   const kickTurn = (2 * Math.PI * 55) / rate;
   const snareTurn = (2 * Math.PI * 190) / rate;
   let seed = 1;
   let previous = 0;
-  for (let step = 0; step < 8; step++) {
+  for (let step = 0; step < 16; step++) {
     let hat = 0.25;
     let kick = step % 4 === 0 ? 0.8 : 0;
     let snare = step % 4 === 2 ? 0.5 : 0;
@@ -36,7 +36,7 @@ export function warmUpMix(): Float32Array {
 }
 
 /** The rounds of a worker's warm-up, to be run a task apart: each one finds the made-up loop's onsets, as the analysis jobs do. */
-export function warmUpRounds(count: number = 4): (() => void)[] {
+export function warmUpRounds(count: number = 3): (() => void)[] {
   let mix: Float32Array | undefined;
   return Array.from({ length: count }, () => () => {
     mix ??= warmUpMix();
