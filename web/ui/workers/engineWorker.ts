@@ -3,10 +3,9 @@
 // jobs when it finds itself in a worker scope. Where no worker can start, the
 // jobs run in the page, with the same results.
 import { engineJobs, type JobArgs, type JobName, type JobResult } from './engineJobs';
-import { warmUpRounds } from './warmUp';
 import { inWorkerScope, serveJobs, type JobRequest, type WorkerReply } from './workerProtocol';
 
-if (inWorkerScope()) void serveJobs(globalThis as unknown as Parameters<typeof serveJobs>[0], warmUpRounds());
+if (inWorkerScope()) serveJobs(globalThis as unknown as Parameters<typeof serveJobs>[0]);
 
 interface Pending {
   request: JobRequest;

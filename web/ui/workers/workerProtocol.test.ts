@@ -1,5 +1,3 @@
-import { detectOnsetsInMono } from '../../engine/analysis/onsets';
-import { warmUpMix } from './warmUp';
 import { answer, serveJobs, type JobRequest, type WorkerReply } from './workerProtocol';
 
 const rate = 8000;
@@ -34,38 +32,5 @@ describe('the worker side of the engine', () => {
     } as MessageEvent<JobRequest>);
     expect(sent[0]).toEqual({ ready: true });
     expect(sent[1]).toMatchObject({ id: 7, result: { found: { fluxHopSec: 256 / rate } } });
-  });
-
-  // A job that comes while it warms up waits for one round at most, and the rounds stop.
-  it.each([
-    { label: 'no job comes', jobAt: null, rounds: [0, 1, 2] },
-    { label: 'a job comes before the first round', jobAt: -1, rounds: [] },
-    { label: 'a job comes during the first round', jobAt: 0, rounds: [0] },
-  ])('warms up after saying ready, a round a task, until a job comes: $label', async ({ jobAt, rounds }) => {
-    const sent: WorkerReply[] = [];
-    const scope = { onmessage: null as ((event: MessageEvent<JobRequest>) => void) | null, postMessage: (m: WorkerReply) => sent.push(m) };
-    const job = () =>
-      scope.onmessage?.({
-        data: { id: 9, name: 'onsets', args: { audio: { sampleRate: rate, mono: clicks.slice() } } },
-      } as MessageEvent<JobRequest>);
-    const ran: number[] = [];
-    const warmUp = [0, 1, 2].map((n) => () => {
-      ran.push(n);
-      if (n === jobAt) job();
-    });
-
-    const warming = serveJobs(scope, warmUp);
-    expect(ran).toEqual([]);
-    if (jobAt === -1) job();
-    await warming;
-
-    expect(ran).toEqual(rounds);
-    expect(sent[0]).toEqual({ ready: true });
-    expect(sent.slice(1)).toEqual(jobAt === null ? [] : [expect.objectContaining({ id: 9, result: expect.anything() })]);
-  });
-
-  it('warms up on a made-up loop with hits of every voice', () => {
-    const voices = new Set(detectOnsetsInMono(warmUpMix(), 48000).onsets.flatMap((onset) => onset.voices));
-    expect([...voices].sort()).toEqual(['high', 'low', 'mid']);
   });
 });

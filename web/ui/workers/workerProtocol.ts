@@ -1,6 +1,5 @@
 // The messages between the page and an engine worker, and the worker's side:
 // it says it is ready once its script has loaded, then answers each job by id.
-import { yieldToPage } from '../../engine/yieldToPage';
 import { engineJobs, type JobName } from './engineJobs';
 
 export interface JobRequest {
@@ -43,22 +42,10 @@ export function inWorkerScope(): boolean {
   return typeof WorkerGlobalScope === 'function' && globalThis instanceof WorkerGlobalScope;
 }
 
-/**
- * Says it is ready, then answers each job by id. Until the first job comes,
- * it runs the warm-up's rounds, each in a task of its own, so a job waits
- * behind one round at most; the returned promise settles when they end.
- */
-export async function serveJobs(scope: WorkerScope, warmUp: readonly (() => void)[] = []): Promise<void> {
-  let asked = false;
+export function serveJobs(scope: WorkerScope): void {
   scope.onmessage = (event) => {
-    asked = true;
     const { reply, transfer } = answer(event.data);
     scope.postMessage(reply, transfer);
   };
   scope.postMessage({ ready: true }, []);
-  for (const round of warmUp) {
-    await yieldToPage();
-    if (asked) return;
-    round();
-  }
 }
