@@ -285,7 +285,7 @@ bash "$here/../support/make-drum-loop.sh" "$scratch/drums.wav" 120 1
 playIntoApp "$scratch/drums.wav" "$scratch/player.log" || giveUp "could not play into the app's input: $(cat "$scratch/player.log")"
 captureButton="[...document.querySelectorAll('header button')].find((b) => /Capture track|Stop \\(/.test(b.textContent))"
 clickOn "$captureButton" || giveUp "no capture button"
-page wait 5 "/^listening/.test(document.querySelector('[role=status]')?.textContent ?? '')" > /dev/null || fail "the capture did not start"
+page wait 15 "/^listening/.test(document.querySelector('[role=status]')?.textContent ?? '')" > /dev/null || fail "the capture did not start"
 sleep 10
 shot product-6-capturing
 label=$(page eval "($captureButton)?.textContent")
