@@ -8,7 +8,7 @@
 // task meanwhile and the renderer's peak resident memory.
 // Run from web/: npm run bench:fillsScreen
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { availableParallelism, loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { encodeWav } from '../engine/audio/encodeWav';
 import { openScreenPage } from '../test/browser';
@@ -67,6 +67,13 @@ function rendererPeakMb(): number {
   }
   return peak;
 }
+
+// Figures move with the machine's other work: each run says how busy it was.
+const loadAverage = () =>
+  loadavg()
+    .map((load) => load.toFixed(2))
+    .join(' ');
+console.log(`cores: ${availableParallelism()}, load average: ${loadAverage()}`);
 
 const browser = await openScreenPage();
 try {
@@ -165,3 +172,4 @@ try {
   await fresh.close();
   rmSync(dir, { recursive: true, force: true });
 }
+console.log(`load average at the end: ${loadAverage()}`);
