@@ -3,6 +3,7 @@
 # every binary that opens the view, where the editor looks for it.
 target_sources(Quorlin PRIVATE
     platform/webview/EarlyHelper.cpp
+    platform/webview/FlatJson.cpp
     platform/webview/Frames.cpp
     platform/webview/HelperConnection.cpp
     platform/webview/HelperPeer.cpp

@@ -1,5 +1,7 @@
 #include "platform/webview/Frames.h"
 
+#include <utility>
+
 namespace webview::frames
 {
 
@@ -51,6 +53,16 @@ void Decoder::feed (const char* data, std::size_t size)
     }
 
     buffer.append (data, size);
+
+    // A long frame's whole length is known from its head: room for all of it at once, so
+    // that a body of megabytes is not copied into fresh memory again at every doubling.
+    if (buffer.size() - readPos >= 4)
+    {
+        const auto length = getU32 (buffer.data() + readPos);
+
+        if (length <= maxLength)
+            buffer.reserve (readPos + 4 + length);
+    }
 }
 
 std::optional<Frame> Decoder::next()
@@ -81,10 +93,32 @@ std::optional<Frame> Decoder::next()
     Frame frame;
     frame.type = static_cast<std::uint8_t> (p[4]);
     frame.id = getU32 (p + 5);
-    frame.a.assign (p + headerSize, aLength);
-    frame.b.assign (p + headerSize + aLength, length - (headerSize - 4) - aLength);
-
+    const auto aStart = readPos + headerSize;
+    const auto bStart = aStart + aLength;
+    const auto bSize = length - (headerSize - 4) - aLength;
     readPos += 4 + length;
+
+    // A frame's large last part (a capture's body, an export's message) takes the buffer itself
+    // when the frame is all it holds: moving the bytes down within memory already touched is far
+    // cheaper than copying them into fresh memory.
+    const auto lastIsB = bSize > 0;
+    const auto lastSize = lastIsB ? bSize : static_cast<std::size_t> (aLength);
+
+    if (lastSize >= largePart && readPos == buffer.size())
+    {
+        if (lastIsB)
+            frame.a.assign (buffer, aStart, aLength);
+
+        buffer.erase (0, lastIsB ? bStart : aStart);
+        (lastIsB ? frame.b : frame.a) = std::exchange (buffer, {});
+        readPos = 0;
+    }
+    else
+    {
+        frame.a.assign (buffer, aStart, aLength);
+        frame.b.assign (buffer, bStart, bSize);
+    }
+
     return frame;
 }
 

@@ -60,6 +60,9 @@ public:
     bool hasFailed() const noexcept { return failed; }
 
 private:
+    /** A frame's last part from this size up may take the buffer it arrived in rather than a copy of it. */
+    static constexpr std::size_t largePart = 1u << 20;
+
     std::string buffer;
     std::size_t readPos = 0;
     bool failed = false;

@@ -1,4 +1,5 @@
 #include "platform/webview/WebBrowserComponent.h"
+#include "platform/webview/FlatJson.h"
 #include "platform/webview/HelperPeer.h"
 #include "platform/webview/RevealOnPaint.h"
 
@@ -130,7 +131,8 @@ void WebBrowserComponent::emitEventIfBrowserIsVisible (const juce::Identifier& e
 
 void WebBrowserComponent::deliverPageMessage (const juce::String& messageJson)
 {
-    const auto envelope = juce::JSON::parse (messageJson);
+    auto flat = flatjson::parse (messageJson);
+    const auto envelope = flat ? std::move (*flat) : juce::JSON::parse (messageJson);
     const auto eventId = envelope.getProperty ("eventId", {}).toString();
 
     for (const auto& [id, listener] : options.getEventListeners())

@@ -710,15 +710,16 @@ constexpr const char* captureWatcher = R"js((() => {
   return true;
 })())js";
 
-/** The watcher's mark of that kind for that capture (the loop marks carry no id: the first
+/** The watcher's mark of that kind for that capture (the loop and fill marks carry no id: the first
     after the capture's bytes), converted to the trace's clock; none when not seen. */
 std::optional<double> captureMark (int port, const juce::String& what, int captureId, double epochToTraceMs)
 {
-    // The watcher's marks, and the steps the page marks itself on a capture's road (decoded,
-    // mixed to mono, the analysis worker's answer, the loop cut out).
+    // The watcher's marks, the steps the page marks itself on a capture's road (decoded,
+    // mixed to mono, the analysis worker's answer, the loop cut out) and on a bar's way to its
+    // first playable fill (named "fills-…", with no id).
     const auto marks = juce::JSON::parse (inspectPage (port, { "eval", R"js([...(window.__captureMarks ?? []),
-        ...performance.getEntriesByType('mark').filter((m) => m.name.startsWith('capture-'))
-          .map((m) => ({ what: m.name.slice(8), id: m.detail, ms: performance.timeOrigin + m.startTime }))]
+        ...performance.getEntriesByType('mark').filter((m) => /^(capture|fills)-/.test(m.name))
+          .map((m) => ({ what: m.name.replace(/^capture-/, ''), id: m.detail, ms: performance.timeOrigin + m.startTime }))]
         .sort((a, b) => a.ms - b.ms))js" }));
     std::optional<double> bytesAt;
 
@@ -945,6 +946,11 @@ TEST_F (TrackBench, StopToThePlayableFill)
 
         row ("loop -> selected fill playable (analysis, first batch,", playable - *loop);
         std::printf ("  %-62s\n", "         phrase, export file handed over)");
+
+        // The fills' own steps, each from the loop shown; a step not seen leaves its row out.
+        for (const auto* step : { "groove-asked", "groove-answered", "build-started", "selected-built", "phrase-made", "first-batch" })
+            if (const auto at = captureMark (port, juce::String ("fills-") + step, captureId, epochToTraceMs))
+                row ((juce::String ("  loop shown -> ") + step).toRawUTF8(), *at - *loop);
     }
 
     EXPECT_TRUE (slot.close());

@@ -15,7 +15,10 @@ std::vector<Frame> sampleFrames()
         { resourceRequest, 7, "/capture.wav?id=3", "" },
         { resourceAnswer, 0xffffffffu, "audio/wav", std::string ("RIFF\0\0\0\0WAVE", 12) },
         { event, 1, "hyFromNative", R"({"capturing":false,"seconds":0.0})" },
+        // Large last parts, b and a, each followed by more frames.
         { 250, 42, std::string (1, '\0'), std::string (1 << 20, '\xff') },
+        { pageMessage, 0, std::string ((1 << 20) + 3, 'j'), "" },
+        { event, 2, "hyFromNative", "{}" },
     };
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <sys/prctl.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 namespace
@@ -110,7 +111,7 @@ int main (int argc, char** argv)
         [&page] (webview::frames::Frame frame)
         {
             if (page != nullptr)
-                page->handle (frame);
+                page->handle (std::move (frame));
         },
         [&linkClosed]
         {

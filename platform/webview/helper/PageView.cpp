@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 namespace webview::helper
 {
@@ -193,7 +194,7 @@ void PageView::plugDestroyed (GtkWidget*, gpointer self)
     gtk_main_quit();
 }
 
-void PageView::handle (const frames::Frame& frame)
+void PageView::handle (frames::Frame frame)
 {
     if (view == nullptr)
         return;
@@ -201,7 +202,7 @@ void PageView::handle (const frames::Frame& frame)
     switch (frame.type)
     {
         case frames::resourceAnswer:
-            answer (frame.id, frame.a, frame.b);
+            answer (frame.id, frame.a, std::move (frame.b));
             break;
         case frames::resourceFailure:
             fail (frame.id);

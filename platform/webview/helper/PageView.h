@@ -36,7 +36,8 @@ public:
 
     unsigned long getPlugId() const;
 
-    void handle (const frames::Frame&);
+    /** Takes the frame: a body is handed on, not copied. */
+    void handle (frames::Frame);
 
 private:
     static void plugDestroyed (GtkWidget*, gpointer);
