@@ -1,9 +1,10 @@
-"""One start of the standalone app, timed from outside: product_start.py <app> <inspector port> <label> [after-sound]
+"""One start of the standalone app, timed from outside: product_start.py <app> <inspector port> <label> [after-sound | start-only]
 
 Run by product-start.sh inside a virtual display with a dummy JACK server and the HOME it chose.
 The window is watched on the X server, the processes in /proc, and the page through WebKit's
 remote inspector (a watcher put into the page notes when its state changes). Prints figures;
-with after-sound, the idle figures once more after the phrase has played and the page has rested."""
+with after-sound, the idle figures once more after the phrase has played and the page has rested;
+with start-only, only the figures up to the page's first paint."""
 import os
 import subprocess
 import sys
@@ -280,6 +281,7 @@ def measure_idle(label, pid, title, prefix):
 def main():
     app, port, label = sys.argv[1], int(sys.argv[2]), sys.argv[3]
     after_sound = sys.argv[4:] == ["after-sound"]
+    start_only = sys.argv[4:] == ["start-only"]
     screen = display.Display()
     for name in ("WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING"):
         screen.intern_atom(name)
@@ -315,7 +317,8 @@ def main():
         process.kill()
         return 1
 
-    times = page_inspector.wait_for(page, f"(window.__benchMarks?.all && window.__benchMarks.playable) ? {PAGE_TIMES} : null", 90) \
+    ready = "performance.getEntriesByType('paint').length > 0" if start_only else "window.__benchMarks?.all && window.__benchMarks.playable"
+    times = page_inspector.wait_for(page, f"({ready}) ? {PAGE_TIMES} : null", 90) \
         or page.evaluate(PAGE_TIMES)
     origin, marks = times["origin"], times["marks"] or {}
 
@@ -336,6 +339,9 @@ def main():
         figure(label, "  navigation -> first paint", times["paint"])
         figure(label, "launch -> first paint", origin + times["paint"] - launched)
         figure(label, "window shown -> first paint", origin + times["paint"] - shown)
+    if start_only:
+        page.close()
+        return close_app(screen, process)
     late = marks.get("late", [])
     start = marks.get("requested")
     if start is not None and "requested" not in late:
@@ -392,6 +398,10 @@ def main():
         time.sleep(AFTER_SOUND_REST_S)
         measure_idle(label, process.pid, f"idle CPU {AFTER_SOUND_REST_S} s after a sound, all the app's processes over 20 s", "after a sound: ")
 
+    return close_app(screen, process)
+
+
+def close_app(screen, process):
     window = quorlin_window(screen)
     if window is not None:
         protocols = screen.intern_atom("WM_PROTOCOLS")

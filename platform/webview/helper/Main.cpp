@@ -86,6 +86,11 @@ int main (int argc, char** argv)
     // GtkPlug is X11 only; the editor's window is always an X window.
     gdk_set_allowed_backends ("x11");
 
+    // The view never draws on the GPU, yet the engine's DMA-BUF renderer opens the display's
+    // EGL (loading the GL driver) as the view is made: a fifth of a second before the page's
+    // process can start. Without it the view draws the same way. A choice of the user's own wins.
+    setenv ("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+
     if (! gtk_init_check (nullptr, nullptr))
         return 1;
 
