@@ -3,11 +3,11 @@
 # chooser, several times in a row (see chosen_long_file.py): its own virtual display, a dummy
 # JACK server and a new HOME, as product-start.sh. The file is a starter loop repeated.
 #
-#   benchmarks/chosen-long-file.sh [app binary] [choices, default 4]
+#   benchmarks/chosen-long-file.sh [app binary] [choices, default 6]
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 app=${1:-$here/../build/release/Quorlin_artefacts/Release/Standalone/Quorlin}
-choices=${2:-4}
+choices=${2:-6}
 
 if [ -z "${QUORLIN_ON_VIRTUAL_DISPLAY:-}" ]; then
     QUORLIN_ON_VIRTUAL_DISPLAY=1 exec bash "$here/../tests/support/virtual-display.sh" -- bash "$0" "$app" "$choices"

@@ -7,7 +7,6 @@ read from disk as a chosen file is. Figures per choice, from the input's change:
 main-thread task until all 72 fills are built and when it began, the selected fill playable, all 72
 built, and the web process's peak resident memory meanwhile. The engine's memory is taken again
 and given back with each choice, so a later choice can meet what an earlier one left."""
-import json
 import os
 import subprocess
 import sys
@@ -67,20 +66,6 @@ STALL_AT = r"""
 """
 
 
-def evaluate_as_click(page, expression):
-    """Evaluates the expression as if the user had clicked: a file input opens its chooser only then."""
-    call_id = page.next_id
-    page.next_id += 1
-    inner = {"id": call_id, "method": "Runtime.evaluate", "params": {"expression": expression, "emulateUserGesture": True}}
-    page.ws.send(json.dumps({"id": call_id, "method": "Target.sendMessageToTarget", "params": {"targetId": page.target, "message": json.dumps(inner)}}))
-    while True:
-        message = page._handle(json.loads(page.ws.receive()))
-        if message.get("method") != "Target.dispatchMessageFromTarget":
-            continue
-        if json.loads(message["params"]["message"]).get("id") == call_id:
-            return
-
-
 def choose_in_dialog(path):
     """Types the path into the web view's file chooser once it shows; False when none showed."""
     until = time.monotonic() + 20
@@ -110,7 +95,7 @@ def load_average():
 
 def main():
     app, port, wav = sys.argv[1], int(sys.argv[2]), sys.argv[3]
-    choices = int(sys.argv[4]) if len(sys.argv) > 4 else 4
+    choices = int(sys.argv[4]) if len(sys.argv) > 4 else 6
     env = dict(os.environ, WEBKIT_INSPECTOR_HTTP_SERVER=f"127.0.0.1:{port}")
     process = subprocess.Popen([app], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
@@ -140,7 +125,7 @@ def main():
 
             sampler = threading.Thread(target=sample, daemon=True)
             sampler.start()
-            evaluate_as_click(page, CHOOSE % name)
+            page.evaluate(CHOOSE % name, as_click=True)
             if not choose_in_dialog(wav):
                 print("FAIL: the web view's file chooser did not show", flush=True)
                 return 1
