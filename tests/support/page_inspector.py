@@ -96,12 +96,13 @@ class Page:
                 self.target = info["targetId"]
         return message
 
-    def evaluate(self, expression):
-        """The value of the expression, carried as JSON text so any plain value comes back whole."""
+    def evaluate(self, expression, as_click=False):
+        """The value of the expression, carried as JSON text so any plain value comes back whole.
+        As a click, the page takes it for the user's own (a file input opens its chooser only then)."""
         call_id = self.next_id
         self.next_id += 1
         inner = {"id": call_id, "method": "Runtime.evaluate",
-                 "params": {"expression": f"JSON.stringify(({expression}) ?? null)", "returnByValue": True}}
+                 "params": {"expression": f"JSON.stringify(({expression}) ?? null)", "returnByValue": True, "emulateUserGesture": as_click}}
         self.ws.send(json.dumps({"id": call_id, "method": "Target.sendMessageToTarget",
                                  "params": {"targetId": self.target, "message": json.dumps(inner)}}))
         while True:

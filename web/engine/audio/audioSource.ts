@@ -71,7 +71,7 @@ function streamReader(reader: ReadableStreamBYOBReader, step: number): SourceRea
 }
 
 /** Buffers that can give up their memory at once (ES2024), rather than at the collector's next pass. */
-interface Releasable {
+export interface Releasable {
   transfer?(length: number): ArrayBuffer;
 }
 

@@ -67,6 +67,8 @@ describe('readWavAtRate', () => {
   // Long enough to take several reads of the file and many slices, with frames that do not divide the read size.
   it.each([
     ['24-bit stereo', 1, 24, 2, 1_400_003],
+    // Past the size whose memory is made ready ahead once one such buffer has been made: the later reads.
+    ['16-bit stereo', 1, 16, 2, 2_200_001],
     ['16-bit six-channel', 1, 16, 6, 1_200_001],
     ['float mono', 3, 32, 1, 300_007],
   ])(

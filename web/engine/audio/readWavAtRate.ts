@@ -1,11 +1,19 @@
 import { yieldToPage } from '../yieldToPage';
 import { sourceHead, sourceLength, sourceReader, type AudioSource } from './audioSource';
+import { memoryAhead } from './memoryAhead';
 import { readWavFrames, wavLayout } from './readWav';
 
 /** Bytes asked of the source at once: each read of a file is a round trip, so few and large. */
 const readBytes = 1 << 23;
 /** Frames converted in one go: a few milliseconds' work, so a long file makes no long task. */
 const sliceFrames = 1 << 18;
+
+/**
+ * Bytes of samples above which a buffer's memory is made ready ahead (memoryAhead), once a
+ * buffer that large has been made: only then can the engine have been given back that much.
+ */
+const largeBytes = 1 << 24;
+let madeLarge = false;
 
 /** Channels whose slice arrays are kept from one file to the next. */
 const keptChannels = 2;
@@ -32,7 +40,12 @@ export async function readWavAtRate(source: AudioSource, rate: number): Promise<
   const layout = wavLayout(await sourceHead(source), sourceLength(source));
   if (!layout || layout.sampleRate !== rate || layout.frames === 0) return undefined;
   const { channelCount, frames, frameBytes, dataOffset } = layout;
-  const buffer = new OfflineAudioContext(1, 1, rate).createBuffer(channelCount, frames, rate);
+  const sampleBytes = channelCount * frames * 4;
+  const giveUpAhead = sampleBytes > largeBytes && madeLarge ? await memoryAhead(sampleBytes) : undefined;
+  const factory = new OfflineAudioContext(1, 1, rate);
+  giveUpAhead?.();
+  const buffer = factory.createBuffer(channelCount, frames, rate);
+  madeLarge ||= sampleBytes > largeBytes;
   const slice = sliceArrays(channelCount, Math.min(sliceFrames, frames));
   const readFrames = Math.max(sliceFrames, Math.floor(readBytes / frameBytes / sliceFrames) * sliceFrames);
   const reader = sourceReader(source, dataOffset, dataOffset + frames * frameBytes, readFrames * frameBytes);
