@@ -613,6 +613,8 @@ TEST_F (Track, TheNextWindowTakesTheWaitingPageWhichEndsWithTheLastInstance)
 TEST_F (Track, StateRestoredIntoAFreshInstanceOpensItsWindow)
 {
     juce::MemoryBlock state;
+    std::vector<pid_t> earlier;
+
     {
         Slot first ({ 0, 0 });
         ASSERT_TRUE (first.valid());
@@ -677,12 +679,17 @@ std::optional<double> firstPaintMs (int port)
 }
 
 /** Notes, in ms since the epoch, when the page has a capture's bytes in hand ("bytes", by
-    capture id) and when the status line first says a capture's loop was found ("loop"). The
+    capture id), when the status line first says a capture's loop was found ("loop") and when
+    its selected fill can first be played ("playable", as the start-up benchmark sees it). The
     watcher wraps the page's fetch from outside, so the product carries no hook for it. */
 constexpr const char* captureWatcher = R"js((() => {
   if (window.__captureMarks) return true;
   const marks = (window.__captureMarks = []);
-  const note = (what, id) => marks.push({ what, id, ms: performance.timeOrigin + performance.now() });
+  let latest = 0;
+  const note = (what, id) => {
+    if (what === 'bytes') latest = id;
+    marks.push({ what, id, ms: performance.timeOrigin + performance.now() });
+  };
   const captureOf = (address) => /^capture\.wav\?id=(\d+)/.exec(String(address));
   const pageFetch = window.fetch;
   window.fetch = async (input, init) => {
@@ -702,11 +709,19 @@ constexpr const char* captureWatcher = R"js((() => {
     done(body);
   });
   let found = false;
+  let playable = false;
   new MutationObserver(() => {
     const now = /^captured/.test(document.querySelector('[role=status]')?.textContent ?? '');
     if (now && !found) note('loop', 0);
     found = now;
-  }).observe(document, { subtree: true, childList: true, characterData: true });
+    // Its selected fill playable: the fills are this capture's and the play button answers.
+    const builtFor = document.querySelector('[data-testid=fills-panel]')?.getAttribute('data-built-for') ?? '';
+    const ours = latest > 0 && builtFor.startsWith(`DAW capture ${latest}`);
+    const button = document.querySelector('button[title$="(Space)"]');
+    const canPlay = found && ours && Boolean(button && !button.disabled);
+    if (canPlay && !playable) note('playable', 0);
+    playable = canPlay;
+  }).observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
   return true;
 })())js";
 
@@ -743,8 +758,9 @@ std::optional<double> captureMark (int port, const juce::String& what, int captu
 } // namespace
 
 // Benchmark, not a test (run with --gtest_filter='TrackBench.*'): from Stop pressed to the
-// selected fill of the captured loop playable, for a 10-second and a 60-second capture,
-// with the native side's view of where the time goes.
+// selected fill of the captured loop playable (its play button answers, as the start-up
+// benchmark has it), and on to its export file handed over to the native side, for a
+// 10-second and a 60-second capture, with the native side's view of where the time goes.
 class TrackBench : public Track
 {
 };
@@ -801,8 +817,10 @@ IdleCost idleCost (const std::vector<pid_t>& pids, int seconds)
 
 // From the plug-in's window asked for to the page's first paint in it: opened as its instance
 // is made, with the fresh web profile the benchmark starts with; the same window reopened a
-// few seconds later; a second instance's window, opened as that instance is made. Each
-// helper's inspector listens on the port named when it starts (a page that waits for the
+// few seconds later; a second instance's window, opened as that instance is made; and once
+// every instance has ended, so that no page waits, a new instance's window again, now with
+// the profile and caches the first one left (as a session opened on a later day meets it).
+// Each helper's inspector listens on the port named when it starts (a page that waits for the
 // next window starts after the last window's page painted), so each window gets its own.
 TEST_F (TrackBench, EditorOpenedToFirstPaint)
 {
@@ -819,14 +837,25 @@ TEST_F (TrackBench, EditorOpenedToFirstPaint)
         pumpFor (3000);
     };
 
-    Slot first ({ 0, 0 });
-    ASSERT_TRUE (first.valid());
-    measure (first, 1, "as its instance is made (new web profile)");
-    measure (first, 2, "reopened");
+    std::vector<pid_t> earlier;
 
-    Slot second ({ 0, 0 });
-    ASSERT_TRUE (second.valid());
-    measure (second, 3, "a second instance's, as it is made");
+    {
+        Slot first ({ 0, 0 });
+        ASSERT_TRUE (first.valid());
+        measure (first, 1, "as its instance is made (new web profile)");
+        measure (first, 2, "reopened");
+
+        Slot second ({ 0, 0 });
+        ASSERT_TRUE (second.valid());
+        measure (second, 3, "a second instance's, as it is made");
+        earlier = treesOf (helpers());
+    }
+
+    ASSERT_TRUE (allGone (earlier)) << "a page still waits, so the next window would not start its own";
+    port = inspectorForNextHelper();
+    Slot later ({ 0, 0 });
+    ASSERT_TRUE (later.valid());
+    measure (later, 4, "as its instance is made, every earlier one ended (profile kept)");
     unsetenv ("WEBKIT_INSPECTOR_HTTP_SERVER");
 }
 
@@ -914,7 +943,10 @@ TEST_F (TrackBench, StopToThePlayableFill)
         ASSERT_FALSE (exports.empty());
         host->screen.shot ("bench-" + juce::String (captureId) + "-built");
 
-        const auto playable = exports.front().ms;
+        const auto handedOver = exports.front().ms;
+        const auto seenPlayable = captureMark (port, "playable", captureId, epochToTraceMs);
+        ASSERT_TRUE (seenPlayable) << "the page's watcher never saw capture " << captureId << "'s fill playable";
+        const auto playable = *seenPlayable;
         const auto answerMs = served->fields[2].getDoubleValue();
         const auto asked = served->ms - answerMs;
         const auto bytes = captureMark (port, "bytes", captureId, epochToTraceMs);
@@ -930,6 +962,7 @@ TEST_F (TrackBench, StopToThePlayableFill)
 
         std::printf ("figure: %.0f s capture (%.2f s captured), Stop pressed -> selected fill playable: %.0f ms\n",
                      seconds, served->fields[0].getDoubleValue(), total);
+        std::printf ("figure: %.0f s capture, Stop pressed -> export file handed over: %.0f ms\n", seconds, handedOver - stop->ms);
         row ("Stop -> page asks for capture.wav (state event, fetch)", asked - stop->ms);
         row ("capture.wav answer on the native side (16-bit WAV)", answerMs);
         row ("answer -> bytes in the page (socket, helper, WebKit)", *bytes - served->ms);
@@ -944,8 +977,7 @@ TEST_F (TrackBench, StopToThePlayableFill)
             row ("  loop cut out -> loop shown (the page redrawn)", *loop - *cut);
         }
 
-        row ("loop -> selected fill playable (analysis, first batch,", playable - *loop);
-        std::printf ("  %-62s\n", "         phrase, export file handed over)");
+        row ("loop -> selected fill playable (groove, first batch, phrase)", playable - *loop);
 
         // The fills' own steps, each from the loop shown; a step not seen leaves its row out.
         for (const auto* step : { "groove-asked", "groove-answered", "build-started", "selected-built", "phrase-made", "first-batch" })
