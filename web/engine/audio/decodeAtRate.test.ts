@@ -66,4 +66,20 @@ describe('decodeAtRate', () => {
     await expect(decodeAtRate(Uint8Array.from([1, 2, 3, 4]), 48000)).rejects.toThrow('realtime refused');
     expect(close).toHaveBeenCalledOnce();
   });
+
+  it.each<[string, Uint8Array | Blob]>([
+    ['bytes', new Uint8Array(0)],
+    ['a file', new File([], 'empty.wav', { type: 'audio/wav' })],
+  ])('refuses empty %s without asking an engine, which may never answer', async (_, source) => {
+    const never = vi.fn(() => new Promise<AudioBuffer>(() => undefined));
+    vi.stubGlobal(
+      'OfflineAudioContext',
+      class extends NodeOfflineAudioContext {
+        decodeAudioData = never as never;
+      },
+    );
+    installRealtime(never);
+    await expect(decodeAtRate(source, 48000)).rejects.toThrow('the file is empty');
+    expect(never).not.toHaveBeenCalled();
+  });
 });
