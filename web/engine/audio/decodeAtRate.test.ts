@@ -82,4 +82,18 @@ describe('decodeAtRate', () => {
     await expect(decodeAtRate(source, 48000)).rejects.toThrow('the file is empty');
     expect(never).not.toHaveBeenCalled();
   });
+
+  it('refuses a WAV without frames, which an engine may decode to an empty buffer', async () => {
+    const tone = toneFile('wav');
+    const dataAt = new TextDecoder().decode(tone.subarray(0, 128)).indexOf('data');
+    const header = tone.slice(0, dataAt + 8);
+    new DataView(header.buffer).setUint32(dataAt + 4, 0, true);
+    vi.stubGlobal(
+      'OfflineAudioContext',
+      class extends NodeOfflineAudioContext {
+        decodeAudioData = (() => Promise.resolve({ length: 0, numberOfChannels: 1, sampleRate: 48000 })) as never;
+      },
+    );
+    await expect(decodeAtRate(header, 48000)).rejects.toThrow('the file holds no audio');
+  });
 });

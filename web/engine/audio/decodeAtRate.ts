@@ -74,5 +74,8 @@ export async function decodeAtRate(source: AudioSource, rate: number): Promise<A
   const read = (await readWavAtRate(source, rate)) ?? (await decodeInPieces(source, rate));
   if (read) return read;
   const bytes = source instanceof Blob ? await wholeSource(source) : source;
-  return withoutEncoderGap(bytes, await decodeOnEitherContext(bytes, rate));
+  const audio = withoutEncoderGap(bytes, await decodeOnEitherContext(bytes, rate));
+  // The app's web view answers a WAV with no frames with an empty buffer: a loop of nothing.
+  if (audio.length === 0) throw new Error('the file holds no audio');
+  return audio;
 }
