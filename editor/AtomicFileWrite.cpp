@@ -1,7 +1,9 @@
 #include "editor/AtomicFileWrite.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -114,6 +116,45 @@ private:
     bool renamed = false;
 };
 
+// A write past the process's file size limit raises SIGXFSZ, whose default action ends the
+// program: the app, or in a plug-in the host. Held back on this thread while it writes, the
+// write fails with EFBIG like one into a full disk, and the signal it raised is taken back
+// before it can be delivered.
+class HeldFileSizeSignal
+{
+public:
+    HeldFileSizeSignal()
+    {
+        sigemptyset (&fileSize);
+        sigaddset (&fileSize, SIGXFSZ);
+        sigset_t previous;
+        ::pthread_sigmask (SIG_BLOCK, &fileSize, &previous);
+        wasHeld = sigismember (&previous, SIGXFSZ) == 1;
+    }
+
+    ~HeldFileSizeSignal()
+    {
+        // Already held by the caller: what is pending is the caller's to take.
+        if (wasHeld)
+            return;
+
+        const timespec now {};
+
+        while (::sigtimedwait (&fileSize, nullptr, &now) == SIGXFSZ)
+        {
+        }
+
+        ::pthread_sigmask (SIG_UNBLOCK, &fileSize, nullptr);
+    }
+
+    HeldFileSizeSignal (const HeldFileSizeSignal&) = delete;
+    HeldFileSizeSignal& operator= (const HeldFileSizeSignal&) = delete;
+
+private:
+    sigset_t fileSize;
+    bool wasHeld = false;
+};
+
 // Makes the rename itself survive a power cut; the file is already whole, so a failure here
 // changes nothing the user can see.
 void flushFolder (const juce::File& folder)
@@ -130,6 +171,7 @@ void flushFolder (const juce::File& folder)
 
 std::error_code writeFileAtomically (const juce::File& target, const void* data, size_t size)
 {
+    const HeldFileSizeSignal held;
     PendingFile pending (target);
 
     if (const auto failed = pending.error())

@@ -254,20 +254,27 @@ TEST (ExportFiles, SaveDialogWritesTheExportOfItsOwnLaunch)
     EXPECT_EQ (rig.desktop.dialogs.size(), 2u) << "no export, no dialog";
 }
 
+/** A file size limit for this process, and what SIGXFSZ does meanwhile. */
+struct FileSizeLimit
+{
+    rlim_t bytes;
+    void (*onSignal) (int);
+};
+
 // Writes past the limit are cut short and then refused with EFBIG, as a full disk refuses them
-// with ENOSPC. SIGXFSZ is ignored meanwhile: by default it would end the test program.
+// with ENOSPC. A user's `ulimit -f` leaves SIGXFSZ at its default action, which ends the program.
 class ScopedFileSizeLimit
 {
 public:
-    explicit ScopedFileSizeLimit (rlim_t bytes)
+    explicit ScopedFileSizeLimit (FileSizeLimit limit)
     {
         ::getrlimit (RLIMIT_FSIZE, &previous);
-        struct sigaction ignore
+        struct sigaction action
         {
         };
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction (SIGXFSZ, &ignore, &previousAction);
-        const rlimit limited { std::min (bytes, previous.rlim_cur), previous.rlim_max };
+        action.sa_handler = limit.onSignal;
+        ::sigaction (SIGXFSZ, &action, &previousAction);
+        const rlimit limited { std::min (limit.bytes, previous.rlim_cur), previous.rlim_max };
         ::setrlimit (RLIMIT_FSIZE, &limited);
     }
 
@@ -418,7 +425,13 @@ void expectFailedWritesChangeNothing (const char* reason, MakeObstacle obstacleF
 TEST (ExportFiles, AFullDiskKeepsEveryFileWholeAndSaysSo)
 {
     expectFailedWritesChangeNothing<ScopedFileSizeLimit> ("no room left on the disk", [] (const juce::File&)
-                                                          { return rlim_t { 16384 }; });
+                                                          { return FileSizeLimit { 16384, SIG_IGN }; });
+}
+
+TEST (ExportFiles, AFileSizeLimitEndsNoProgramAndKeepsEveryFileWhole)
+{
+    expectFailedWritesChangeNothing<ScopedFileSizeLimit> ("no room left on the disk", [] (const juce::File&)
+                                                          { return FileSizeLimit { 16384, SIG_DFL }; });
 }
 
 TEST (ExportFiles, AReadOnlyFolderKeepsEveryFileWholeAndSaysSo)

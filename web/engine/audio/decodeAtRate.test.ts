@@ -66,4 +66,34 @@ describe('decodeAtRate', () => {
     await expect(decodeAtRate(Uint8Array.from([1, 2, 3, 4]), 48000)).rejects.toThrow('realtime refused');
     expect(close).toHaveBeenCalledOnce();
   });
+
+  it.each<[string, Uint8Array | Blob]>([
+    ['bytes', new Uint8Array(0)],
+    ['a file', new File([], 'empty.wav', { type: 'audio/wav' })],
+  ])('refuses empty %s without asking an engine, which may never answer', async (_, source) => {
+    const never = vi.fn(() => new Promise<AudioBuffer>(() => undefined));
+    vi.stubGlobal(
+      'OfflineAudioContext',
+      class extends NodeOfflineAudioContext {
+        decodeAudioData = never as never;
+      },
+    );
+    installRealtime(never);
+    await expect(decodeAtRate(source, 48000)).rejects.toThrow('the file is empty');
+    expect(never).not.toHaveBeenCalled();
+  });
+
+  it('refuses a WAV without frames, which an engine may decode to an empty buffer', async () => {
+    const tone = toneFile('wav');
+    const dataAt = new TextDecoder().decode(tone.subarray(0, 128)).indexOf('data');
+    const header = tone.slice(0, dataAt + 8);
+    new DataView(header.buffer).setUint32(dataAt + 4, 0, true);
+    vi.stubGlobal(
+      'OfflineAudioContext',
+      class extends NodeOfflineAudioContext {
+        decodeAudioData = (() => Promise.resolve({ length: 0, numberOfChannels: 1, sampleRate: 48000 })) as never;
+      },
+    );
+    await expect(decodeAtRate(header, 48000)).rejects.toThrow('the file holds no audio');
+  });
 });

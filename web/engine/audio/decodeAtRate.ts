@@ -1,4 +1,4 @@
-import { wholeSource, type AudioSource } from './audioSource';
+import { sourceLength, wholeSource, type AudioSource } from './audioSource';
 import { byteView, type FileBytes } from './chunks';
 import { decodeAudio } from './decodeAudio';
 import { decodeInPieces } from './decodeInPieces';
@@ -69,8 +69,13 @@ async function decodeOnEitherContext(bytes: FileBytes, rate: number): Promise<Au
  * output device's rate) decodes it and the result is resampled.
  */
 export async function decodeAtRate(source: AudioSource, rate: number): Promise<AudioBuffer> {
+  // The app's web view never settles a decode of no bytes, which would leave the load pending for good.
+  if (sourceLength(source) === 0) throw new Error('the file is empty');
   const read = (await readWavAtRate(source, rate)) ?? (await decodeInPieces(source, rate));
   if (read) return read;
   const bytes = source instanceof Blob ? await wholeSource(source) : source;
-  return withoutEncoderGap(bytes, await decodeOnEitherContext(bytes, rate));
+  const audio = withoutEncoderGap(bytes, await decodeOnEitherContext(bytes, rate));
+  // The app's web view answers a WAV with no frames with an empty buffer: a loop of nothing.
+  if (audio.length === 0) throw new Error('the file holds no audio');
+  return audio;
 }
