@@ -166,7 +166,13 @@ startApp 1
 shot product-1-first-paint
 import -window root "$shoot"
 idleGold=$(stripGold "$shoot" "$scratch/strip-idle.png")
-[ "${idleGold:-0}" -lt 20 ] || fail "the strip shows gold text before any export: ${idleGold} px"
+# A quick start can hand the starter's export over before the screen is taken; only a strip
+# taken with no export handed over yet must be plain.
+if awk -F '\t' '$1 ~ / exportState$/ { found = 1 } END { exit !found }' "$QUORLIN_BRIDGE_TRACE" 2>/dev/null; then
+    echo "the starter's export came before the first screen; its strip is not checked as plain"
+else
+    [ "${idleGold:-0}" -lt 20 ] || fail "the strip shows gold text before any export: ${idleGold} px"
+fi
 
 # The tour opens on a first start; it goes the way a user sends it.
 page wait 10 "!!document.querySelector('[role=dialog]')" > /dev/null || fail "the tour did not open on the first start"
