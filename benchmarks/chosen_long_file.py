@@ -15,7 +15,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
 import page_inspector  # noqa: E402
-from product_start import STALL, WATCHER, name_of, process_tree  # noqa: E402
+from product_start import STALL, app_with_built_page, name_of, process_tree  # noqa: E402
 
 # Clicks the file input and notes, from its change on, when the chosen file's fills are playable
 # and all built, the longest task meanwhile and the time it began (the watch's gaps, from the change).
@@ -96,16 +96,9 @@ def load_average():
 def main():
     app, port, wav = sys.argv[1], int(sys.argv[2]), sys.argv[3]
     choices = int(sys.argv[4]) if len(sys.argv) > 4 else 6
-    env = dict(os.environ, WEBKIT_INSPECTOR_HTTP_SERVER=f"127.0.0.1:{port}")
-    process = subprocess.Popen([app], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    process, page = app_with_built_page(app, port)
     try:
-        page = None
-        until = time.monotonic() + 60
-        while page is None and time.monotonic() < until:
-            page = page_inspector.watching(port, WATCHER)
-            if page is None:
-                time.sleep(0.1)
-        if page is None or not page_inspector.wait_for(page, "window.__benchMarks?.all && window.__benchMarks.playable", 90):
+        if page is None:
             print("FAIL: the page did not build its fills within the time allowed", flush=True)
             return 1
         page.evaluate(STALL)

@@ -8,13 +8,12 @@ helper joins into the same one message for the app. Figures per send: the page's
 on a core (from /proc, so a busy machine's waits do not count), the longest main-thread task while
 it went out, and its wall time in the page."""
 import os
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
 import page_inspector  # noqa: E402
-from product_start import RELOAD, STALL, WATCHER, name_of, process_tree  # noqa: E402
+from product_start import RELOAD, STALL, app_with_built_page, name_of, process_tree  # noqa: E402
 
 # Keeps the JSON text of the page's last exportState with a file in it.
 KEEP = r"""
@@ -120,16 +119,9 @@ def measure(page, pages, label, rounds):
 def main():
     app, port = sys.argv[1], int(sys.argv[2])
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 15
-    env = dict(os.environ, WEBKIT_INSPECTOR_HTTP_SERVER=f"127.0.0.1:{port}")
-    process = subprocess.Popen([app], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    process, page = app_with_built_page(app, port)
     try:
-        page = None
-        until = time.monotonic() + 60
-        while page is None and time.monotonic() < until:
-            page = page_inspector.watching(port, WATCHER)
-            if page is None:
-                time.sleep(0.1)
-        if page is None or not page_inspector.wait_for(page, "window.__benchMarks?.all && window.__benchMarks.playable", 90):
+        if page is None:
             print("FAIL: the page did not build its fills within the time allowed", flush=True)
             return 1
         page.evaluate(KEEP)

@@ -278,6 +278,22 @@ def measure_idle(label, pid, title, prefix):
                 print(f"[{label}]     thread {name}: {percent:.2f} % of one core, {per_s:.0f} wakeups per s", flush=True)
 
 
+def app_with_built_page(app, port):
+    """Starts the app with its web inspector at the port; the process, and its page once the first
+    starter loop's fills are built (None when they are not within the time allowed)."""
+    env = dict(os.environ, WEBKIT_INSPECTOR_HTTP_SERVER=f"127.0.0.1:{port}")
+    process = subprocess.Popen([app], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    page = None
+    until = time.monotonic() + 60
+    while page is None and time.monotonic() < until:
+        page = page_inspector.watching(port, WATCHER)
+        if page is None:
+            time.sleep(0.1)
+    if page is not None and not page_inspector.wait_for(page, "window.__benchMarks?.all && window.__benchMarks.playable", 90):
+        page = None
+    return process, page
+
+
 def main():
     app, port, label = sys.argv[1], int(sys.argv[2]), sys.argv[3]
     after_sound = sys.argv[4:] == ["after-sound"]
