@@ -15,7 +15,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
 import page_inspector  # noqa: E402
-from product_start import STALL, app_with_built_page, name_of, process_tree  # noqa: E402
+from product_start import STALL, app_with_built_page, load_average  # noqa: E402
 
 # Clicks the file input and notes, from its change on, when the chosen file's fills are playable
 # and all built, the longest task meanwhile and the time it began (the watch's gaps, from the change).
@@ -89,21 +89,15 @@ def resident_mb(pid):
         return 0
 
 
-def load_average():
-    return " ".join(open("/proc/loadavg").read().split()[:3])
-
-
 def main():
     app, port, wav = sys.argv[1], int(sys.argv[2]), sys.argv[3]
     choices = int(sys.argv[4]) if len(sys.argv) > 4 else 6
-    process, page = app_with_built_page(app, port)
-    try:
+    with app_with_built_page(app, port) as (page, web):
         if page is None:
             print("FAIL: the page did not build its fills within the time allowed", flush=True)
             return 1
         page.evaluate(STALL)
         page.evaluate(STALL_AT)
-        web = [pid for pid in process_tree(process.pid) if name_of(pid) == "WebKitWebProces"]
         name = os.path.basename(wav)
         longest = []
         for n in range(1, choices + 1):
@@ -136,9 +130,6 @@ def main():
         print(f"figure: longest main-thread task over {choices} choices: {min(longest):.0f} to {max(longest):.0f} ms", flush=True)
         page.close()
         return 0
-    finally:
-        process.kill()
-        process.wait()
 
 
 if __name__ == "__main__":

@@ -13,7 +13,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
 import page_inspector  # noqa: E402
-from product_start import RELOAD, STALL, app_with_built_page, name_of, process_tree  # noqa: E402
+from product_start import RELOAD, STALL, app_with_built_page, load_average, main_thread_ns  # noqa: E402
 
 # Keeps the JSON text of the page's last exportState with a file in it.
 KEEP = r"""
@@ -76,11 +76,6 @@ ENLARGE = r"""
 """
 
 
-def main_thread_ns(pid):
-    with open(f"/proc/{pid}/task/{pid}/schedstat") as f:
-        return int(f.read().split()[0])
-
-
 def median(values):
     return sorted(values)[len(values) // 2]
 
@@ -106,7 +101,7 @@ def measure(page, pages, label, rounds):
             longest[name].append(sent["longest"])
             wall[name].append(sent["wall"])
     print(f"{label}: base64 text {chars / 1e6:.2f} M characters, {posts} posts in parts; {rounds} sends each way; "
-          f"load average: {' '.join(open('/proc/loadavg').read().split()[:3])}")
+          f"load average: {load_average()}")
     for name in SEND:
         print(f"figure: {label}, send as {name}: longest main-thread task {median(longest[name]):.1f} ms median "
               f"({min(longest[name]):.1f} to {max(longest[name]):.1f}), main thread on a core {median(core[name]):.1f} ms median "
@@ -119,8 +114,7 @@ def measure(page, pages, label, rounds):
 def main():
     app, port = sys.argv[1], int(sys.argv[2])
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 15
-    process, page = app_with_built_page(app, port)
-    try:
+    with app_with_built_page(app, port) as (page, pages):
         if page is None:
             print("FAIL: the page did not build its fills within the time allowed", flush=True)
             return 1
@@ -131,7 +125,6 @@ def main():
             print("FAIL: no export file was handed over", flush=True)
             return 1
         page.evaluate("window.__sendParts = window.__handOverParts")
-        pages = [pid for pid in process_tree(process.pid) if name_of(pid) == "WebKitWebProces"]
         for label, chars, times in (("the starter's export", None, rounds), ("the largest export", LARGEST_CHARS, max(3, rounds // 3))):
             if chars is not None and not page.evaluate(ENLARGE % chars):
                 print(f"{label}: not measured, the starter's file is too short to repeat", flush=True)
@@ -140,9 +133,6 @@ def main():
                 return 1
         page.close()
         return 0
-    finally:
-        process.kill()
-        process.wait()
 
 
 if __name__ == "__main__":

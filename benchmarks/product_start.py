@@ -5,6 +5,7 @@ The window is watched on the X server, the processes in /proc, and the page thro
 remote inspector (a watcher put into the page notes when its state changes). Prints figures;
 with after-sound, the idle figures once more after the phrase has played and the page has rested;
 with start-only, only the figures up to the page's first paint."""
+import contextlib
 import os
 import subprocess
 import sys
@@ -278,21 +279,34 @@ def measure_idle(label, pid, title, prefix):
                 print(f"[{label}]     thread {name}: {percent:.2f} % of one core, {per_s:.0f} wakeups per s", flush=True)
 
 
+def load_average():
+    return " ".join(open("/proc/loadavg").read().split()[:3])
+
+
+def web_processes(pid):
+    return [p for p in process_tree(pid) if name_of(p) == "WebKitWebProces"]
+
+
+@contextlib.contextmanager
 def app_with_built_page(app, port):
-    """Starts the app with its web inspector at the port; the process, and its page once the first
-    starter loop's fills are built (None when they are not within the time allowed)."""
+    """Runs the app with its web inspector at the port for the length of the block: its page once the
+    first starter loop's fills are built, and its web processes (None and none when the fills are not
+    built within the time allowed). Leaving the block ends the app."""
     env = dict(os.environ, WEBKIT_INSPECTOR_HTTP_SERVER=f"127.0.0.1:{port}")
     process = subprocess.Popen([app], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    page = None
-    until = time.monotonic() + 60
-    while page is None and time.monotonic() < until:
-        page = page_inspector.watching(port, WATCHER)
-        if page is None:
-            time.sleep(0.1)
-    if page is not None and not page_inspector.wait_for(page, "window.__benchMarks?.all && window.__benchMarks.playable", 90):
+    try:
         page = None
-    return process, page
-
+        until = time.monotonic() + 60
+        while page is None and time.monotonic() < until:
+            page = page_inspector.watching(port, WATCHER)
+            if page is None:
+                time.sleep(0.1)
+        if page is not None and not page_inspector.wait_for(page, "window.__benchMarks?.all && window.__benchMarks.playable", 90):
+            page = None
+        yield page, (web_processes(process.pid) if page is not None else [])
+    finally:
+        process.kill()
+        process.wait()
 
 def main():
     app, port, label = sys.argv[1], int(sys.argv[2]), sys.argv[3]
@@ -374,7 +388,7 @@ def main():
 
     # Other starters chosen on the running page: its workers and the decoder are warm by now.
     current, starters = page.evaluate("(({ selectedIndex, length }) => [selectedIndex, length])(document.querySelector('select[title^=\"Bundled starter loops\"]'))")
-    pages = [pid for pid in process_tree(process.pid) if name_of(pid) == "WebKitWebProces"]
+    pages = web_processes(process.pid)
     for n in range(RELOADS):
         # The page's main thread time is what a loaded machine changes least: the other figures are waits.
         main_before = sum(main_thread_ns(pid) for pid in pages)
