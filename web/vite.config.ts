@@ -19,7 +19,7 @@ const styleSheetFirst: Plugin = {
       const sheet = /\n\s*<link rel="stylesheet"[^>]*>/.exec(html)?.[0];
       const script = /\n\s*<script type="module"/.exec(html)?.[0];
       if (sheet === undefined || script === undefined) throw new Error('the page has no style sheet or no script');
-      return html.replace(sheet, '').replace(script, sheet + script);
+      return html.replace(sheet, '').replace(script, () => sheet + script);
     },
   },
 };
