@@ -1,6 +1,7 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { QuorlinApp } from './shell/QuorlinApp';
+import { pageFontsLoaded } from './shell/pageFonts';
 import { whenShown } from './shell/whenShown';
 import { startTheme } from './theme/startTheme';
 import { startTour } from './tour/tourSeen';
@@ -24,4 +25,4 @@ function startPage() {
 }
 
 // The same script also runs as the engine's workers, which serve jobs instead.
-if (!inWorkerScope()) whenShown(document, startPage);
+if (!inWorkerScope()) void pageFontsLoaded(document).then(() => whenShown(document, startPage));

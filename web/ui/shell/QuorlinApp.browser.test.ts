@@ -29,6 +29,14 @@ describe('the page in its shell', { timeout: 180_000 }, () => {
         if (drawn[drawn.length - 1] !== now) drawn.push(now);
       }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-theme'] });
     });
+    // The page's font faces as its first render lands.
+    await app.page.addInitScript(() => {
+      new MutationObserver((_, observer) => {
+        if (!document.getElementById('root')?.firstChild) return;
+        observer.disconnect();
+        (window as any).__facesAtFirstRender = [...document.fonts].map((face) => `${face.family} ${face.weight} ${face.status}`);
+      }).observe(document, { subtree: true, childList: true });
+    });
     await app.page.route('**/capture.wav?*', (route) => {
       const url = new URL(route.request().url());
       captureFetches.push(`${url.pathname.split('/').pop()}${url.search}`);
@@ -181,6 +189,13 @@ describe('the page in its shell', { timeout: 180_000 }, () => {
     await waitForStatus("couldn't read that capture");
     expect(await fillsScreen().textContent()).toContain(name);
     expect(await fillsScreen().textContent()).not.toContain('DAW capture 9');
+  });
+
+  it('renders first once its own fonts are in, so its first frame is laid out in them', async () => {
+    const page = await openPage();
+    const faces: string[] = await page.evaluate(() => (window as any).__facesAtFirstRender);
+    expect(faces).not.toHaveLength(0);
+    expect(faces.filter((face) => !face.endsWith(' loaded'))).toEqual([]);
   });
 
   it('takes a theme and a seen tour from the address, drawing the stored theme until the shell mounts', async () => {
