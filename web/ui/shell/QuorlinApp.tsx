@@ -21,6 +21,7 @@ import { useCaptureState } from './useCaptureState';
 import { useFinishedCapture } from './useFinishedCapture';
 import { useLibraryPick } from './useLibraryPick';
 import { useOwnLoads } from './useOwnLoads';
+import { useWarmDecoder } from './useWarmDecoder';
 
 /** The page's frame: header, tabs, the loaders that feed the fills screen, theme and tour. */
 export function QuorlinApp() {
@@ -36,6 +37,7 @@ export function QuorlinApp() {
   const workers = useEngineWorkers();
   const { markOwnLoad, overtakenLater } = useOwnLoads();
   const { shuffledStarters, starterIndex, loadStarter } = useStarterLoops(setLoadRequest, setStatusText, overtakenLater);
+  useWarmDecoder(captureState.capturing);
   useFinishedCapture(captureState, setLoadRequest, setStatusText, markOwnLoad, workers);
   const showFills = useCallback(() => setActiveTab('fills'), []);
   const loadLibraryAsset = useLibraryPick(setLoadRequest, setStatusText, showFills);
