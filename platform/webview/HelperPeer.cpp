@@ -95,6 +95,7 @@ void HelperPeer::visibilityChanged (bool nowShowing)
 
     if (showing)
     {
+        stoppedNotice.reset();
         embed();
         navigate (pageURL);
     }
@@ -197,6 +198,11 @@ void HelperPeer::handleFrame (frames::Frame frame)
 
         case frames::pageReplaced:
             repeats.forget();
+            break;
+
+        case frames::pageStopped:
+            retireEmbed (std::move (embedded));
+            showStopped();
             break;
 
         case frames::pagePainted:

@@ -432,9 +432,13 @@ void PageView::restartPage()
 {
     const auto* uri = webkit_web_view_get_uri (view);
 
-    // A hidden view shows a blank page: the editor loads the page again when it shows. Once
-    // given up, a page that cannot even show why is not started over and over.
-    if (! isOwnAddress (uri) || gaveUp)
+    // Once given up, the page that says so ended too: rather than start it over and over,
+    // the editor says it in the view's place.
+    if (gaveUp)
+        return link.send ({ frames::pageStopped, 0, {}, {} });
+
+    // A hidden view shows a blank page: the editor loads the page again when it shows.
+    if (! isOwnAddress (uri))
         return;
 
     const std::string address (uri);
