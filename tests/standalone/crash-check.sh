@@ -3,7 +3,8 @@
 # process and then the web view helper each give the page back: a new process, the page
 # painted, its "ready" said again. Killed three times in a row, the web process leaves a
 # short page that says the page stopped, whose "Try again" gives the page back; the helper
-# leaves a line that says so in the window, never an empty view.
+# leaves a line that says so in the window, never an empty view. Under a file size limit, a
+# window made too large for the frames the page's process may make leaves that line too.
 #
 #   crash-check.sh <standalone binary> <output folder> [<folder for copies of the screenshots>]
 set -uo pipefail
@@ -22,6 +23,7 @@ scratch=$(mktemp -d)
 appPid=""
 cleanUp() {
     [ -n "$appPid" ] && kill -KILL "$appPid" 2>/dev/null
+    stopDummyJack
     rm -rf "$scratch"
 }
 trap cleanUp EXIT
@@ -88,12 +90,15 @@ tryAgain() { # clicks the stopped page's link in its middle, as a user would
     xdotool mousemove $((view[0] + x)) $((view[1] + y)) click 1
 }
 
-stoppedLine() { # no view embedded, and where it was, black with a line of light grey text
+stoppedLine() { # no view embedded, and the window, but for its title bar and strip, black with a line of light grey text
     ! /usr/bin/python3 "$here/../support/embedded_view.py" "$window" > /dev/null 2>&1 || return 1
+    local x y w h
+    read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /^ +Width/ { w = $2 } /^ +Height/ { h = $2 } END { print x, y, w, h }')
     import -window root "$scratch/screen.png"
-    convert "$scratch/screen.png" -crop "${view[2]}x${view[3]}+${view[0]}+${view[1]}" +repage \
+    convert "$scratch/screen.png" -crop "${w}x$((h - 80))+$x+$((y + 40))" +repage \
         -fuzz 10% -fill white -opaque '#d3d3d3' -fill black +opaque white -format '%[fx:mean]' info: \
-        | awk -v area="$((view[2] * view[3]))" '{ exit !($1 * area > 50 && $1 < 0.05) }'
+        | awk -v area="$((w * (h - 80)))" '{ exit !($1 * area > 50 && $1 < 0.05) }'
 }
 
 killUntil() { # killUntil <helper|webProcess> <at most> <sign>: kills the one running as soon as another has
@@ -148,5 +153,25 @@ for c in "${cases[@]}"; do
 done
 
 running "$appPid" || fail "the app did not live on"
+kill -KILL "$appPid"
+wait "$appPid" 2>/dev/null
+appPid=""
+
+# ALSA's default device would otherwise go through PulseAudio, whose client makes a memory pool
+# larger than the limit: that ends the app itself.
+startDummyJack "$scratch/jackd.log" || giveUp "the dummy JACK server did not start: $(cat "$scratch/jackd.log")"
+before=$(readies)
+(
+    ulimit -f 4096
+    exec "$app"
+) > "$scratch/app.log" 2>&1 &
+appPid=$!
+waitFor 30 windowShown || giveUp "no window titled Quorlin was shown under a file size limit"
+pageBack "$before" || giveUp "the page did not show under a file size limit"
+xdotool windowsize "$window" 1590 1190
+waitFor 60 stoppedLine || fail "under a file size limit, a window too large for the page's frames does not say the page stopped"
+shot crash-5-file-size-limit
+running "$appPid" || fail "the app did not live on under a file size limit"
+echo "under a file size limit, a window too large for the page's frames: the window says the page stopped"
 [ "$failures" -eq 0 ] && echo PASS || echo FAILED
 exit $((failures > 0))
