@@ -127,8 +127,12 @@ void HelperPeer::start()
     else
         process = HelperProcess::start (program, helperArguments);
 
+    // Showing the view again tries again.
     if (process == nullptr)
+    {
+        started = false;
         return showStopped();
+    }
 
     auto onFrame = [this] (frames::Frame frame)
     { handleFrame (std::move (frame)); };
