@@ -9,6 +9,7 @@ target_sources(Quorlin PRIVATE
     platform/webview/HelperPeer.cpp
     platform/webview/HelperProcess.cpp
     platform/webview/RepeatFilter.cpp
+    platform/webview/RestartLimit.cpp
     platform/webview/RetiredEmbed.cpp
     platform/webview/RevealOnPaint.cpp)
 
@@ -17,6 +18,7 @@ pkg_check_modules(WebKitExtension REQUIRED IMPORTED_TARGET webkit2gtk-web-extens
 
 add_executable(QuorlinWebView
     platform/webview/Frames.cpp
+    platform/webview/RestartLimit.cpp
     platform/webview/SessionBus.cpp
     platform/webview/helper/BridgeScript.cpp
     platform/webview/helper/Link.cpp

@@ -21,6 +21,7 @@ enum Type : std::uint8_t
     pageMessage = 3, // a: the bridge's JSON envelope {"eventId", "payload"}
     pagePainted = 4, // the page in the view has painted its first content
     pageReplaced = 5, // the view's document was replaced or its process ended: events sent before may be lost
+    pageStopped = 6, // the page kept failing, and so did the helper's own page saying so: the view shows nothing
 
     // editor to helper
     resourceAnswer = 16, // id: request id; a: MIME type; b: body

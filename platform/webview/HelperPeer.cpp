@@ -84,13 +84,18 @@ void HelperPeer::visibilityChanged (bool nowShowing)
     if (! started)
     {
         if (showing)
+        {
+            restarts.reset();
+            stoppedNotice.reset();
             start();
+        }
 
         return;
     }
 
     if (showing)
     {
+        stoppedNotice.reset();
         embed();
         navigate (pageURL);
     }
@@ -105,6 +110,9 @@ void HelperPeer::boundsChanged()
 {
     if (embedded != nullptr)
         embedded->setBounds (owner.getLocalBounds());
+
+    if (stoppedNotice != nullptr)
+        stoppedNotice->setBounds (owner.getLocalBounds());
 }
 
 void HelperPeer::start()
@@ -119,8 +127,12 @@ void HelperPeer::start()
     else
         process = HelperProcess::start (program, helperArguments);
 
+    // Showing the view again tries again.
     if (process == nullptr)
-        return;
+    {
+        started = false;
+        return showStopped();
+    }
 
     auto onFrame = [this] (frames::Frame frame)
     { handleFrame (std::move (frame)); };
@@ -192,6 +204,11 @@ void HelperPeer::handleFrame (frames::Frame frame)
             repeats.forget();
             break;
 
+        case frames::pageStopped:
+            retireEmbed (std::move (embedded));
+            showStopped();
+            break;
+
         case frames::pagePainted:
             if (host.pagePainted != nullptr)
                 host.pagePainted();
@@ -210,6 +227,37 @@ void HelperPeer::helperEnded()
 
     if (process != nullptr)
         process->stop (0);
+
+    // The connection is still inside its own callback: it goes once that has returned.
+    juce::MessageManager::callAsync ([self = juce::WeakReference<HelperPeer> (this)]
+                                     {
+                                         if (auto* peer = self.get())
+                                             peer->restart(); });
+}
+
+void HelperPeer::restart()
+{
+    ++helpersEnded;
+    connection.reset();
+    process.reset();
+    earlyURL = {};
+    started = false;
+
+    if (! restarts.mayRestart (RestartLimit::Clock::now()))
+        return showStopped();
+
+    if (showing)
+        start();
+}
+
+void HelperPeer::showStopped()
+{
+    stoppedNotice = std::make_unique<juce::Label> (juce::String(), "The page stopped working.");
+    stoppedNotice->setJustificationType (juce::Justification::centred);
+    stoppedNotice->setColour (juce::Label::backgroundColourId, juce::Colours::black);
+    stoppedNotice->setColour (juce::Label::textColourId, juce::Colours::lightgrey);
+    owner.addAndMakeVisible (*stoppedNotice);
+    stoppedNotice->setBounds (owner.getLocalBounds());
 }
 
 void HelperPeer::embed()
@@ -228,9 +276,10 @@ void HelperPeer::answerRequest (std::uint32_t requestId, const juce::String& add
         return sendAnswer (requestId, std::nullopt);
 
     // The helper waits for each answer on its own, so one that comes later holds up no other.
-    host.provideResource (address, [self = juce::WeakReference<HelperPeer> (this), requestId] (std::optional<WebBrowserComponent::Resource> resource)
+    // A new helper numbers its requests from the start again.
+    host.provideResource (address, [self = juce::WeakReference<HelperPeer> (this), requestId, helper = helpersEnded] (std::optional<WebBrowserComponent::Resource> resource)
                           {
-        if (auto* peer = self.get())
+        if (auto* peer = self.get(); peer != nullptr && peer->helpersEnded == helper)
             peer->sendAnswer (requestId, std::move (resource)); });
 }
 

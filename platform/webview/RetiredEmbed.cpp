@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+// After the framework's headers: Xlib's macros clash with its names.
+#include <X11/Xlib.h>
+
 namespace webview
 {
 
@@ -47,7 +50,14 @@ void retireEmbed (std::unique_ptr<juce::XEmbedComponent> embed)
     if (embed == nullptr)
         return;
 
+    // The plug may have gone with its helper, and handing it back then fails. Inside a plug-in
+    // the framework leaves X errors to the host, and a host without a handler of its own
+    // ends on the first one: these are nobody's. Handing it back syncs with the server, so
+    // every error it causes arrives before the handler is put back.
+    const auto previous = XSetErrorHandler ([] (::Display*, XErrorEvent*)
+                                            { return 0; });
     embed->removeClient();
+    XSetErrorHandler (previous);
 
     if (auto* parent = embed->getParentComponent())
         parent->removeChildComponent (embed.get());

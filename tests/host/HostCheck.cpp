@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <unistd.h>
 #include <random>
+#include <set>
 
 namespace
 {
@@ -268,19 +270,28 @@ TEST (State, TravelsThroughTheWrapperIntoASecondInstance)
 
 namespace
 {
-/** A running child of the process with that name, if there is one. */
-pid_t runningChild (pid_t parent, const juce::String& name)
+/** The running children of the process with that name. */
+std::set<pid_t> runningChildren (pid_t parent, const juce::String& name)
 {
+    std::set<pid_t> children;
+
     for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
     {
         const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
         const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", {});
 
         if (stat.contains ("(" + name + ")") && fields[0] != "Z" && fields[1].getIntValue() == (int) parent)
-            return (pid_t) entry.getFile().getFileName().getIntValue();
+            children.insert ((pid_t) entry.getFile().getFileName().getIntValue());
     }
 
-    return 0;
+    return children;
+}
+
+/** A running child of the process with that name, if there is one. */
+pid_t runningChild (pid_t parent, const juce::String& name)
+{
+    const auto children = runningChildren (parent, name);
+    return children.empty() ? 0 : *children.begin();
 }
 
 pid_t runningHelper() { return runningChild (getpid(), "QuorlinWebView"); }
@@ -316,6 +327,21 @@ TEST (Editor, OpensInAHostWindowWithTheHelperFromInsideTheBundle)
                                            { return runningChild (helper, "WebKitWebProces") != 0; },
                                            20000))
         << "the page was never asked for";
+
+    // A helper that dies takes the plug out of the host's window as it goes: the host lives
+    // on, and the editor starts showing its page in a helper again (taking the one waiting
+    // for the next window, if any, whose place a new one takes).
+    const auto before = runningChildren (getpid(), "QuorlinWebView");
+    ::kill (helper, SIGKILL);
+    EXPECT_TRUE (quorlin::test::pumpUntil ([&]
+                                           {
+                                               for (const auto pid : runningChildren (getpid(), "QuorlinWebView"))
+                                                   if (before.count (pid) == 0)
+                                                       return true;
+
+                                               return false; },
+                                           20000))
+        << "no helper started again after the editor's died";
 
     editor.reset();
     instance.reset();

@@ -17,7 +17,8 @@ import sys
 import time
 import urllib.request
 
-PAGE_ADDRESS = "quorlin://"
+# A check may look for a page of another address (the web view's own pages are blank documents).
+PAGE_ADDRESS = os.environ.get("QUORLIN_PAGE_ADDRESS", "quorlin://")
 
 
 class WebSocket:

@@ -211,6 +211,7 @@ void PageView::handle (frames::Frame frame)
             emit (frame.a, frame.b);
             break;
         case frames::navigate:
+            askedAgain();
             webkit_web_view_load_uri (view, frame.a.c_str());
             break;
         case frames::quit:
@@ -418,9 +419,81 @@ void PageView::loadChanged (WebKitWebView*, WebKitLoadEvent event, gpointer self
         static_cast<PageView*> (self)->pageReplaced();
 }
 
-void PageView::pageProcessEnded (WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self)
+void PageView::pageProcessEnded (WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self)
 {
-    static_cast<PageView*> (self)->pageReplaced();
+    auto& page = *static_cast<PageView*> (self);
+    page.pageReplaced();
+
+    if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API)
+        page.restartPage();
+}
+
+void PageView::restartPage()
+{
+    const auto* uri = webkit_web_view_get_uri (view);
+
+    // Once given up, the page that says so ended too: rather than start it over and over,
+    // the editor says it in the view's place.
+    if (gaveUp)
+        return link.send ({ frames::pageStopped, 0, {}, {} });
+
+    // A hidden view shows a blank page: the editor loads the page again when it shows.
+    if (! isOwnAddress (uri))
+        return;
+
+    const std::string address (uri);
+
+    if (restarts.mayRestart (RestartLimit::Clock::now()))
+        webkit_web_view_load_uri (view, address.c_str());
+    else
+        showStopped (address);
+}
+
+static std::string escapedForHtml (const std::string& text)
+{
+    auto* escaped = g_markup_escape_text (text.c_str(), -1);
+    std::string result (escaped);
+    g_free (escaped);
+    return result;
+}
+
+/** The page's colours, from its kept theme colour; none when there is none. */
+static std::string stoppedPageStyle (const std::string& dataFolder)
+{
+    const auto colour = themeColour::load (dataFolder);
+
+    if (! colour.has_value())
+        return {};
+
+    auto* background = gdk_rgba_to_string (&*colour);
+    const auto light = 0.2126 * colour->red + 0.7152 * colour->green + 0.0722 * colour->blue > 0.5;
+    const auto style = std::string ("body { background: ") + background + "; color: " + (light ? "#1c1c1c" : "#e6e6e6") + "; }";
+    g_free (background);
+    return style;
+}
+
+void PageView::showStopped (const std::string& address)
+{
+    gaveUp = true;
+
+    // A blank document, without the bridge; the view still names the page's address as the
+    // one it failed to show, and "Try again" goes there.
+    const auto html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>"
+                      "html, body { height: 100%; margin: 0; }"
+                      "body { display: flex; flex-direction: column; align-items: center; justify-content: center;"
+                      " font: 15px sans-serif; }"
+                      "a { color: inherit; margin-top: 0.5em; }"
+                      + stoppedPageStyle (config.dataFolder)
+                      + "</style></head><body><p>The page stopped working.</p><a href=\""
+                      + escapedForHtml (address) + "\">Try again</a></body></html>";
+
+    webkit_web_view_load_alternate_html (view, html.c_str(), address.c_str(), nullptr);
+}
+
+void PageView::askedAgain()
+{
+    gaveUp = false;
+    restarts.reset();
 }
 
 void PageView::pageReplaced()
@@ -458,10 +531,20 @@ gboolean PageView::decidePolicy (WebKitWebView*, WebKitPolicyDecision* decision,
     auto* action = webkit_navigation_policy_decision_get_navigation_action (WEBKIT_NAVIGATION_POLICY_DECISION (decision));
     const auto* uri = webkit_uri_request_get_uri (webkit_navigation_action_get_request (action));
 
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && static_cast<PageView*> (self)->mayNavigateTo (uri))
+    auto& page = *static_cast<PageView*> (self);
+
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && page.mayNavigateTo (uri))
+    {
+        // "Try again", on the page that says the page stopped.
+        if (page.gaveUp && webkit_navigation_action_get_navigation_type (action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED)
+            page.askedAgain();
+
         webkit_policy_decision_use (decision);
+    }
     else
+    {
         webkit_policy_decision_ignore (decision);
+    }
 
     return TRUE;
 }

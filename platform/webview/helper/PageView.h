@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/webview/RestartLimit.h"
 #include "platform/webview/helper/Link.h"
 #include "platform/webview/helper/MessageParts.h"
 
@@ -58,6 +59,12 @@ private:
     void fail (std::uint32_t requestId);
     void emit (const std::string& eventId, const std::string& json);
     void pageReplaced();
+    /** The page's process ended without our asking: the page boots afresh, or, when that keeps
+        failing, a short page of our own says so and offers to try again. */
+    void restartPage();
+    void showStopped (const std::string& address);
+    /** A navigation the user or the editor asked for: the page may be started again. */
+    void askedAgain();
 
     bool isOwnAddress (const char* uri) const;
     /** A script message's text, when it is a string from our own page. */
@@ -77,6 +84,8 @@ private:
     std::uint32_t nextRequestId = 1;
     // The bridge message the page is posting in parts, until its last part arrives.
     MessageParts parts;
+    RestartLimit restarts;
+    bool gaveUp = false;
 };
 
 } // namespace webview::helper
