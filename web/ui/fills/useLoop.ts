@@ -4,6 +4,7 @@ import { effectiveRate, type RateSetting } from '../../engine/audio/rates';
 import { sniffSourceRateOf } from '../../engine/audio/sniffSourceRate';
 import { pageCalls, type EngineCalls } from '../workers/engineCalls';
 import { fileSource } from './dropRules';
+import { markFillStep } from './fillMarks';
 import { givenTempo, initialLoopState, loadErrors, loopReducer, loopTempo, needsRedecode, shouldTakeRequest } from './loopState';
 import type { AudioFileInput, LoadRequest } from './types';
 
@@ -40,6 +41,9 @@ export function useLoop(loadRequest: LoadRequest | null | undefined, rateSetting
     decoding
       .then(async (audio) => {
         if (tokenRef.current !== token) return;
+        // The loop's first bar is the whole loop: its groove is on its way while the screen takes the loop in.
+        engineRef.current.ahead(audio);
+        markFillStep('groove-asked');
         const tempo = await tempoOf(givenTempo(request.bpm), audio, engineRef.current);
         if (tokenRef.current !== token) return;
         dispatch({

@@ -76,6 +76,7 @@ describe('the engine in workers and in the page', () => {
       const roads = { page: pageCalls, workers: workerCalls(workers) };
       const seen: Record<string, { tempo: number | null; groove: string; fills: Built[] }> = {};
       for (const [name, calls] of Object.entries(roads)) {
+        calls.ahead(loopBuffer);
         const tempo = await calls.tempo(loopBuffer);
         const analysis = await calls.groove(barAudio, bpm);
         const fills: Built[] = [];
@@ -109,7 +110,7 @@ describe('the engine in workers and in the page', () => {
     }, loop);
 
     expect(result.ready).toBeGreaterThanOrEqual(2);
-    // Bar 1 is the loop itself: its tempo and its groove share one crossing.
+    // Bar 1 is the loop itself: the work asked ahead, its tempo and its groove share one crossing.
     expect(result.onsetJobs).toBe(loop.bar === 0 ? 1 : 2);
     expect(result.tempo[1]).toBe(result.tempo[0]);
     expect(result.sameGroove).toBe(true);

@@ -19,6 +19,8 @@ export interface EngineCalls {
   groove(bar: AudioBuffer, bpm: number): Promise<GrooveAnalysis>;
   /** The style's phrase on the bar, its render and its card's drawing. */
   fill(bar: AudioBuffer, analysis: GrooveAnalysis, style: FillStyle): Promise<BuiltFill>;
+  /** Starts on what a new loop's tempo and its bar 1's groove (the whole loop's) are read from, where that runs beside the page. */
+  ahead(loop: AudioBuffer): void;
 }
 
 export const pageCalls: EngineCalls = {
@@ -30,6 +32,8 @@ export const pageCalls: EngineCalls = {
     const fillWave = waveSummary(tailOf(final, phrase.fillStart), fillCardBins);
     return { id: style.id, phrase, final, fillWave };
   },
+  // In the page, work ahead would hold the page as long as the work itself.
+  ahead: () => undefined,
 };
 
 /**
@@ -65,5 +69,7 @@ export function workerCalls(workers: EngineWorkers): EngineCalls {
     tempo: async (loop) => tempoOfFlux((await onsetsOf(loop)).flux, loop.sampleRate),
     groove: async (bar, bpm) => ({ onsets: (await onsetsOf(bar)).onsets, bpm }),
     fill: pageCalls.fill,
+    // A failure is reported by the tempo or groove asked for later, which asks again.
+    ahead: (loop) => void onsetsOf(loop).catch(() => undefined),
   };
 }
