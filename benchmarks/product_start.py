@@ -140,9 +140,10 @@ SPLIT = r"""
   const marks = performance.getEntriesByType('mark');
   const from = marks.filter((m) => m.name === 'starter-asked' && m.startTime <= requested).pop()?.startTime ?? requested;
   const steps = [];
-  for (const m of marks)
-    if (m.startTime >= from && /^(starter|fills)-/.test(m.name) && !steps.some(([name]) => name === m.name))
-      steps.push([m.name.replace(/^(starter|fills)-/, ''), m.startTime - requested]);
+  for (const m of marks) {
+    const step = m.name.replace(/^(starter|fills)-/, '');
+    if (m.startTime >= from && step !== m.name && !steps.some(([name]) => name === step)) steps.push([step, m.startTime - requested]);
+  }
   return steps.sort((a, b) => a[1] - b[1]);
 })(%r)
 """
