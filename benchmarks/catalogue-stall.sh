@@ -18,9 +18,7 @@ scratch=$(mktemp -d)
 cleanUp() { [ -n "${serverPid:-}" ] && kill "$serverPid" 2>/dev/null; stopDummyJack; rm -rf "$scratch"; }
 trap cleanUp EXIT
 
-export HOME=$scratch/home TMPDIR=$scratch/tmp
-unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
-mkdir -p "$HOME/Downloads" "$TMPDIR"
+newUserHome "$scratch"
 # The figures need no sound: without a JACK server the app runs with no audio device.
 startDummyJack "$scratch/jackd.log" || { stopDummyJack; rm -f "$HOME/.asoundrc"; echo "no dummy JACK server: the app runs without a sound card"; }
 
@@ -28,7 +26,7 @@ startDummyJack "$scratch/jackd.log" || { stopDummyJack; rm -f "$HOME/.asoundrc";
 serverPid=$!
 waitFor 120 test -s "$scratch/port" || { cat "$scratch/server.log"; echo "the catalogue server did not start"; exit 1; }
 
-port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+port=$(freePort)
 echo "cores: $(nproc), load average: $(cut -d ' ' -f 1-3 /proc/loadavg)"
 /usr/bin/python3 "$here/catalogue_stall.py" "$app" "$port" "http://127.0.0.1:$(cat "$scratch/port")/"
 status=$?

@@ -28,10 +28,8 @@ cleanUp() {
 }
 trap cleanUp EXIT
 
-export HOME=$scratch/home TMPDIR=$scratch/tmp
-unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
-mkdir -p "$HOME" "$TMPDIR"
-port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+newUserHome "$scratch"
+port=$(freePort)
 export WEBKIT_INSPECTOR_HTTP_SERVER=127.0.0.1:$port
 export QUORLIN_BRIDGE_TRACE=$scratch/bridge-trace.txt
 

@@ -10,6 +10,16 @@ waitFor() { # waitFor <seconds> <command...>: polls every 0.2 s
     done
 }
 
+newUserHome() { # newUserHome <folder>: HOME and TMPDIR of a user the app has never met, in the folder
+    export HOME=$1/home TMPDIR=$1/tmp
+    unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_DOWNLOAD_DIR
+    mkdir -p "$HOME/Downloads" "$TMPDIR"
+}
+
+freePort() { # a TCP port free on this machine now, for a server the check starts
+    /usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
 startDummyJack() { # startDummyJack <log>: a dummy JACK server for this display's check; sets jackPid
     # It paces the audio like a sound card would; ALSA's default device in $HOME goes to it.
     # JACK keeps at most 8 servers in a registry and frees the entry of one that died only
