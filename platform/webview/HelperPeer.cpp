@@ -265,9 +265,7 @@ void HelperPeer::embed()
     if (plugId == 0 || embedded != nullptr)
         return;
 
-    embedded = std::make_unique<juce::XEmbedComponent> (plugId, true, false);
-    owner.addAndMakeVisible (*embedded);
-    embedded->setBounds (owner.getLocalBounds());
+    embedded = embedPlug (plugId, owner);
 }
 
 void HelperPeer::answerRequest (std::uint32_t requestId, const juce::String& address)

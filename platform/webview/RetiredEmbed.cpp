@@ -1,9 +1,9 @@
+// The framework's X headers, for the display it talks to the server through.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
 #include "platform/webview/RetiredEmbed.h"
 
 #include <algorithm>
-
-// After the framework's headers: Xlib's macros clash with its names.
-#include <X11/Xlib.h>
 
 namespace webview
 {
@@ -45,19 +45,45 @@ private:
 JUCE_IMPLEMENT_SINGLETON (RetiredEmbeds)
 } // namespace
 
+namespace
+{
+/** The plug may go with its helper at any moment, and taking it in or handing it back then
+    fails. Inside a plug-in the framework leaves X errors to the host, and a host without a
+    handler of its own ends on the first one: these are nobody's. The server is synced before
+    the handler is put back, so every error the calls in between cause arrives while it is
+    ours. */
+template <typename Calls>
+void withPlugErrorsIgnored (Calls&& calls)
+{
+    const auto previous = XSetErrorHandler ([] (::Display*, XErrorEvent*)
+                                            { return 0; });
+    calls();
+
+    if (auto* display = juce::XWindowSystem::getInstance()->getDisplay())
+        XSync (display, False);
+
+    XSetErrorHandler (previous);
+}
+} // namespace
+
+std::unique_ptr<juce::XEmbedComponent> embedPlug (unsigned long plugId, juce::Component& owner)
+{
+    std::unique_ptr<juce::XEmbedComponent> embed;
+    withPlugErrorsIgnored ([&]
+                           {
+        embed = std::make_unique<juce::XEmbedComponent> (plugId, true, false);
+        owner.addAndMakeVisible (*embed);
+        embed->setBounds (owner.getLocalBounds()); });
+    return embed;
+}
+
 void retireEmbed (std::unique_ptr<juce::XEmbedComponent> embed)
 {
     if (embed == nullptr)
         return;
 
-    // The plug may have gone with its helper, and handing it back then fails. Inside a plug-in
-    // the framework leaves X errors to the host, and a host without a handler of its own
-    // ends on the first one: these are nobody's. Handing it back syncs with the server, so
-    // every error it causes arrives before the handler is put back.
-    const auto previous = XSetErrorHandler ([] (::Display*, XErrorEvent*)
-                                            { return 0; });
-    embed->removeClient();
-    XSetErrorHandler (previous);
+    withPlugErrorsIgnored ([&]
+                           { embed->removeClient(); });
 
     if (auto* parent = embed->getParentComponent())
         parent->removeChildComponent (embed.get());

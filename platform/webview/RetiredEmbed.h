@@ -7,6 +7,10 @@
 namespace webview
 {
 
+/** Takes the helper's plug into a new component filling owner; a plug that has just gone
+    with its helper is no error (the helper's end retires the component). */
+std::unique_ptr<juce::XEmbedComponent> embedPlug (unsigned long plugId, juce::Component& owner);
+
 /** Lets go of an embedding component safely. The framework's embedding answers each resize
     of the plug by posting a message that holds a raw pointer to the component, so deleting
     it at once can leave such a message pointing at freed memory (it then runs, for a

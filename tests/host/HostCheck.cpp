@@ -328,9 +328,12 @@ TEST (Editor, OpensInAHostWindowWithTheHelperFromInsideTheBundle)
                                            20000))
         << "the page was never asked for";
 
-    // A helper that dies takes the plug out of the host's window as it goes: the host lives
-    // on, and the editor starts showing its page in a helper again (taking the one waiting
-    // for the next window, if any, whose place a new one takes).
+    // A helper that dies once its page is showing takes the plug out of the host's window as
+    // it goes: the host lives on, and the editor starts showing its page in a helper again
+    // (taking the one waiting for the next window, if any, whose place a new one takes).
+    quorlin::test::pumpUntil ([]
+                              { return false; },
+                              2000);
     const auto before = runningChildren (getpid(), "QuorlinWebView");
     ::kill (helper, SIGKILL);
     EXPECT_TRUE (quorlin::test::pumpUntil ([&]
