@@ -2,12 +2,14 @@
 # that shows the page is the only binary linking GTK and WebKit, and ships beside
 # every binary that opens the view, where the editor looks for it.
 target_sources(Quorlin PRIVATE
+    platform/webview/CoveredPlugs.cpp
     platform/webview/EarlyHelper.cpp
     platform/webview/FlatJson.cpp
     platform/webview/Frames.cpp
     platform/webview/HelperConnection.cpp
     platform/webview/HelperPeer.cpp
     platform/webview/HelperProcess.cpp
+    platform/webview/PlugErrors.cpp
     platform/webview/RepeatFilter.cpp
     platform/webview/RestartLimit.cpp
     platform/webview/RetiredEmbed.cpp

@@ -1,7 +1,5 @@
-// The framework's X headers, for the display it talks to the server through.
-#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
-
 #include "platform/webview/RetiredEmbed.h"
+#include "platform/webview/PlugErrors.h"
 
 #include <algorithm>
 
@@ -47,33 +45,24 @@ JUCE_IMPLEMENT_SINGLETON (RetiredEmbeds)
 
 namespace
 {
-/** The plug may go with its helper at any moment, and taking it in or handing it back then
-    fails. Inside a plug-in the framework leaves X errors to the host, and a host without a
-    handler of its own ends on the first one: these are nobody's. The server is synced before
-    the handler is put back, so every error the calls in between cause arrives while it is
-    ours. */
-template <typename Calls>
-void withPlugErrorsIgnored (Calls&& calls)
+/** Its plug's X errors are covered from before the framework first touches the plug until
+    after it last did. */
+class CoveredEmbed final : private PlugErrorCover,
+                           public juce::XEmbedComponent
 {
-    const auto previous = XSetErrorHandler ([] (::Display*, XErrorEvent*)
-                                            { return 0; });
-    calls();
-
-    if (auto* display = juce::XWindowSystem::getInstance()->getDisplay())
-        XSync (display, False);
-
-    XSetErrorHandler (previous);
-}
+public:
+    explicit CoveredEmbed (unsigned long plugId)
+        : PlugErrorCover (plugId), juce::XEmbedComponent (plugId, true, false)
+    {
+    }
+};
 } // namespace
 
 std::unique_ptr<juce::XEmbedComponent> embedPlug (unsigned long plugId, juce::Component& owner)
 {
-    std::unique_ptr<juce::XEmbedComponent> embed;
-    withPlugErrorsIgnored ([&]
-                           {
-        embed = std::make_unique<juce::XEmbedComponent> (plugId, true, false);
-        owner.addAndMakeVisible (*embed);
-        embed->setBounds (owner.getLocalBounds()); });
+    auto embed = std::make_unique<CoveredEmbed> (plugId);
+    owner.addAndMakeVisible (*embed);
+    embed->setBounds (owner.getLocalBounds());
     return embed;
 }
 
@@ -82,8 +71,7 @@ void retireEmbed (std::unique_ptr<juce::XEmbedComponent> embed)
     if (embed == nullptr)
         return;
 
-    withPlugErrorsIgnored ([&]
-                           { embed->removeClient(); });
+    embed->removeClient();
 
     if (auto* parent = embed->getParentComponent())
         parent->removeChildComponent (embed.get());

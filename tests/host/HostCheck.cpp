@@ -4,6 +4,7 @@
 //
 //   QuorlinHostCheck <Quorlin.vst3> [<output folder> <pointer.py>] [gtest options]
 #include "tests/host/HostSession.h"
+#include "tests/host/HostXErrors.h"
 #include "tests/support/MessagePump.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -303,6 +304,9 @@ TEST (Editor, OpensInAHostWindowWithTheHelperFromInsideTheBundle)
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "needs a display";
 
+    // Before the plug-in's first window: the plug-in's handler comes after the host's.
+    quorlin::test::installHostXErrorHandler();
+
     auto instance = createInstance();
     ASSERT_NE (instance, nullptr);
 
@@ -328,12 +332,10 @@ TEST (Editor, OpensInAHostWindowWithTheHelperFromInsideTheBundle)
                                            20000))
         << "the page was never asked for";
 
-    // A helper that dies once its page is showing takes the plug out of the host's window as
-    // it goes: the host lives on, and the editor starts showing its page in a helper again
-    // (taking the one waiting for the next window, if any, whose place a new one takes).
-    quorlin::test::pumpUntil ([]
-                              { return false; },
-                              2000);
+    // A helper that dies as its page starts takes the plug out of the host's window as it
+    // goes, while the framework is still taking it in: the host lives on through the X errors
+    // that causes, and the editor starts showing its page in a helper again (taking the one
+    // waiting for the next window, if any, whose place a new one takes).
     const auto before = runningChildren (getpid(), "QuorlinWebView");
     ::kill (helper, SIGKILL);
     EXPECT_TRUE (quorlin::test::pumpUntil ([&]
@@ -345,6 +347,7 @@ TEST (Editor, OpensInAHostWindowWithTheHelperFromInsideTheBundle)
                                                return false; },
                                            20000))
         << "no helper started again after the editor's died";
+    EXPECT_TRUE (quorlin::test::hostHandlerSeesAnError()) << "the plug-in kept an X error that was the host's";
 
     editor.reset();
     instance.reset();
