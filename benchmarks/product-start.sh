@@ -5,9 +5,9 @@
 # next ones on what the first left behind. The last start also measures the idle cost after
 # the phrase has played once.
 #
-# Given a second app binary, it compares the two starts alone instead: after one start of the
-# first with nothing cached, the first (A) and the second (B) take turns, so that both meet the
-# same state of a shared machine.
+# Given a second app binary, it compares the two starts and their first starter loops alone
+# instead: after one start of the first with nothing cached, the first (A) and the second (B)
+# take turns, so that both meet the same state of a shared machine.
 #
 #   benchmarks/product-start.sh [app binary] [starts, default 4] [second app binary]
 set -uo pipefail
@@ -22,15 +22,15 @@ fi
 source "$here/../tests/support/standalone-lib.sh"
 source "$here/app-sandbox.sh"
 echo "cores: $(nproc), load average: $(cut -d ' ' -f 1-3 /proc/loadavg)"
-startOnce() { # startOnce <app> <label> [after-sound | start-only]
+startOnce() { # startOnce <app> <label> [after-sound | start-only | first-loop]
     /usr/bin/python3 "$here/product_start.py" "$1" "$port" "$2" ${3:+"$3"} | tee -a "$scratch/figures"
     [ "${PIPESTATUS[0]}" -eq 0 ] || exit 1
 }
 if [ -n "$other" ]; then
-    startOnce "$app" "start 1, nothing cached" start-only
+    startOnce "$app" "start 1, nothing cached" first-loop
     for n in $(seq 2 $((starts + 1))); do
-        startOnce "$app" "start $n A" start-only
-        startOnce "$other" "start $n B" start-only
+        startOnce "$app" "start $n A" first-loop
+        startOnce "$other" "start $n B" first-loop
     done
 else
     for n in $(seq "$starts"); do

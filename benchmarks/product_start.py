@@ -1,10 +1,10 @@
-"""One start of the standalone app, timed from outside: product_start.py <app> <inspector port> <label> [after-sound | start-only]
+"""One start of the standalone app, timed from outside: product_start.py <app> <inspector port> <label> [after-sound | start-only | first-loop]
 
 Run by product-start.sh inside a virtual display with a dummy JACK server and the HOME it chose.
 The window is watched on the X server, the processes in /proc, and the page through WebKit's
 remote inspector (a watcher put into the page notes when its state changes). Prints figures;
 with after-sound, the idle figures once more after the phrase has played and the page has rested;
-with start-only, only the figures up to the page's first paint."""
+with start-only, only the figures up to the page's first paint; with first-loop, those and the first starter loop's."""
 import contextlib
 import os
 import subprocess
@@ -313,6 +313,7 @@ def main():
     app, port, label = sys.argv[1], int(sys.argv[2]), sys.argv[3]
     after_sound = sys.argv[4:] == ["after-sound"]
     start_only = sys.argv[4:] == ["start-only"]
+    first_loop = sys.argv[4:] == ["first-loop"]
     screen = display.Display()
     for name in ("WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING"):
         screen.intern_atom(name)
@@ -385,7 +386,13 @@ def main():
             print_split(page, label, "starter loop requested", start, marks["playable"], True)
     else:
         figure(label, "starter loop requested", "before the watcher arrived", "")
+    # The whole wait as the user meets it, whenever the page asks for the loop.
+    if "playable" in marks and "playable" not in late:
+        figure(label, "launch -> starter loop's selected fill playable", origin + marks["playable"] - launched)
     print(f"[{label}] status line: {times['status']}", flush=True)
+    if first_loop:
+        page.close()
+        return close_app(screen, process)
 
     # Other starters chosen on the running page: its workers and the decoder are warm by now.
     current, starters = page.evaluate("(({ selectedIndex, length }) => [selectedIndex, length])(document.querySelector('select[title^=\"Bundled starter loops\"]'))")

@@ -29,11 +29,12 @@ describe('the page in its shell', { timeout: 180_000 }, () => {
         if (drawn[drawn.length - 1] !== now) drawn.push(now);
       }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-theme'] });
     });
-    // The page's font faces as its first render lands.
+    // The page's font faces as its first render lands, and when it lands.
     await app.page.addInitScript(() => {
       new MutationObserver((_, observer) => {
         if (!document.getElementById('root')?.firstChild) return;
         observer.disconnect();
+        (window as any).__firstRenderAt = performance.now();
         (window as any).__facesAtFirstRender = [...document.fonts].map((face) => `${face.family} ${face.weight} ${face.status}`);
       }).observe(document, { subtree: true, childList: true });
     });
@@ -85,6 +86,16 @@ describe('the page in its shell', { timeout: 180_000 }, () => {
     const [name, bpm] = shown.split(' · ');
     await waitForStatus(`${name} · ${bpm} BPM — or capture your own track`);
     await expect.poll(() => fillsScreen().textContent()).toContain(name);
+    // The loop it opens on is the one it asked for as its script started, once.
+    const asked = await page.evaluate(() =>
+      performance
+        .getEntriesByType('resource')
+        .filter((entry) => entry.name.endsWith('.wav'))
+        .map((entry) => ({ file: entry.name.split('/').pop(), beforeFirstRender: entry.startTime < (window as any).__firstRenderAt })),
+    );
+    // Its file is named after the loop and its tempo.
+    const file = expect.stringMatching(new RegExp(`^${name.split(' ')[0].toLowerCase()}-${bpm}-`));
+    expect(asked).toEqual([{ file, beforeFirstRender: true }]);
 
     expect(await page.evaluate(() => document.documentElement.dataset.theme)).toBe('dark');
     expect(await page.evaluate(() => localStorage.getItem('orrest.theme'))).toBe('dark');
@@ -116,6 +127,16 @@ describe('the page in its shell', { timeout: 180_000 }, () => {
     expect(await starter.inputValue()).toBe('5');
     expect(await fillsScreen().textContent()).toContain(name);
     await page.unroute('**/assets/*.wav');
+  });
+
+  it('says so when the starter it asked for before its first render cannot be fetched', async () => {
+    await app.page.route('**/assets/*.wav', (route) => route.abort());
+    try {
+      await openPage('?tour=0');
+      await waitForStatus("couldn't load that starter loop");
+    } finally {
+      await app.page.unroute('**/assets/*.wav');
+    }
   });
 
   it("never lets a starter that began earlier replace the user's own file; a starter chosen afterwards still loads", async () => {

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useState } from 'react';
 import { FillsPanel } from '../fills/FillsPanel';
 import { LibraryBrowser } from '../library/LibraryBrowser';
+import type { FirstStarter } from '../starters/firstStarter';
 import { useStarterLoops } from '../starters/useStarterLoops';
 import { applyTheme } from '../theme/applyTheme';
 import { ThemePicker } from '../theme/ThemePicker';
@@ -23,8 +24,13 @@ import { useLibraryPick } from './useLibraryPick';
 import { useOwnLoads } from './useOwnLoads';
 import { useWarmDecoder } from './useWarmDecoder';
 
+interface QuorlinAppProps {
+  /** The first starter, asked for before the first render. */
+  firstStarter?: FirstStarter;
+}
+
 /** The page's frame: header, tabs, the loaders that feed the fills screen, theme and tour. */
-export function QuorlinApp() {
+export function QuorlinApp({ firstStarter }: QuorlinAppProps = {}) {
   const [themeKey, setThemeKey] = useState(() => storedTheme(localStorage));
   useEffect(() => applyTheme(themeKey), [themeKey]);
 
@@ -36,7 +42,7 @@ export function QuorlinApp() {
   // One set of engine workers for the fills screen and the capture road, so a capture's analysis finds them warm.
   const workers = useEngineWorkers();
   const { markOwnLoad, overtakenLater } = useOwnLoads();
-  const { shuffledStarters, starterIndex, loadStarter } = useStarterLoops(setLoadRequest, setStatusText, overtakenLater);
+  const { shuffledStarters, starterIndex, loadStarter } = useStarterLoops(setLoadRequest, setStatusText, overtakenLater, firstStarter);
   useWarmDecoder(captureState.capturing);
   useFinishedCapture(captureState, setLoadRequest, setStatusText, markOwnLoad, workers);
   const showFills = useCallback(() => setActiveTab('fills'), []);

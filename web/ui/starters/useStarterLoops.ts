@@ -2,7 +2,7 @@ import { useCallback, useEffect, useRef, useState, type Dispatch, type SetStateA
 import type { LoadRequest } from '../fills/types';
 import { decodeAtRate } from '../../engine/audio/decodeAtRate';
 import { defaultRate } from '../../engine/audio/rates';
-import { fetchBody } from '../shell/nativeBody';
+import { starterBytes, type FirstStarter } from './firstStarter';
 import { shuffleCopy } from './shuffleCopy';
 import { markStarterStep } from './starterMarks';
 import { starterLoops } from './starterLoops';
@@ -14,13 +14,16 @@ const overtakenStatus = 'your own loop';
  * The bundled loops in an order shuffled once per page load, so each launch
  * opens on a random one; position k always names the same loop (request id −1 − k).
  * A starter whose load began before the user's latest load of their own is dropped when it arrives.
+ * Given the page's first starter, its order is this one and its bytes, already on their way, serve the first load.
  */
 export function useStarterLoops(
   deliver: (request: LoadRequest) => void,
   setStatus: Dispatch<SetStateAction<string>>,
   overtakenLater: () => () => boolean,
+  first?: FirstStarter,
 ) {
-  const [shuffledStarters] = useState(() => shuffleCopy(starterLoops));
+  const [shuffledStarters] = useState(() => first?.order ?? shuffleCopy(starterLoops));
+  const firstBytes = useRef(first?.bytes);
   const [starterIndex, setStarterIndex] = useState(0);
 
   const loadStarter = useCallback(
@@ -31,10 +34,10 @@ export function useStarterLoops(
       const loadingText = `loading ${name}…`;
       setStatus(loadingText);
       const overtaken = overtakenLater();
+      const early = position === 0 ? firstBytes.current : undefined;
+      firstBytes.current = undefined;
       try {
-        markStarterStep('asked');
-        const bytes = await fetchBody(url);
-        markStarterStep('received');
+        const bytes = await (early ?? starterBytes(url));
         const audio = await decodeAtRate(bytes, defaultRate);
         markStarterStep('decoded');
         if (overtaken()) {
