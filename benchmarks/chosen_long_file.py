@@ -5,7 +5,8 @@ Once the first starter's fills are built, the page's file input is clicked (as a
 the web view's own file chooser is given the file's path, as a user would choose it; the file is
 read from disk as a chosen file is. Figures per choice, from the input's change: the longest
 main-thread task until all 72 fills are built and when it began, the selected fill playable, all 72
-built, and the web process's peak resident memory meanwhile. The engine's memory is taken again
+built, the web process's peak resident memory meanwhile, and the page's own marks after the
+choice, to place the longest task among its steps. The engine's memory is taken again
 and given back with each choice, so a later choice can meet what an earlier one left."""
 import os
 import subprocess
@@ -66,6 +67,16 @@ STALL_AT = r"""
 """
 
 
+# The page's own marks after the choice (the first of each name), to place the longest task among its steps.
+STEPS = r"""
+((changed) => {
+  const seen = new Map();
+  for (const mark of performance.getEntriesByType('mark')) if (mark.startTime >= changed && !seen.has(mark.name)) seen.set(mark.name, mark.startTime - changed);
+  return [...seen];
+})(%r)
+"""
+
+
 def choose_in_dialog(path):
     """Types the path into the web view's file chooser once it shows; False when none showed."""
     until = time.monotonic() + 20
@@ -123,10 +134,12 @@ def main():
                 print(f"FAIL: choice {n}: the file's 72 fills were not built within the time allowed", flush=True)
                 return 1
             began = page.evaluate("window.__benchStall.longestFrom") - run["changed"]
+            steps = page.evaluate(STEPS % run["changed"])
             longest.append(run["longestTask"])
             print(f"figure: [choice {n}] longest main-thread task: {run['longestTask']:.0f} ms (began {began:.0f} ms after the choice); "
                   f"selected fill playable {run['marks']['playable']:.0f} ms, all 72 {run['marks']['all']:.0f} ms; "
                   f"web process peak {peak[0]} MB; load average: {load_average()}", flush=True)
+            print(f"  [choice {n}] the page's own marks, ms after the choice: " + ", ".join(f"{name} {at:.0f}" for name, at in steps), flush=True)
         print(f"figure: longest main-thread task over {choices} choices: {min(longest):.0f} to {max(longest):.0f} ms", flush=True)
         page.close()
         return 0

@@ -3,8 +3,11 @@ import { sourceHead, sourceLength, sourceReader, type AudioSource } from './audi
 import { memoryAhead } from './memoryAhead';
 import { readWavFrames, wavLayout } from './readWav';
 
-/** Bytes asked of the source at once: each read of a file is a round trip, so few and large. */
-const readBytes = 1 << 23;
+/**
+ * Bytes asked of the source at once. Each read of a file is a round trip, but the app's web
+ * view makes each answer in fresh memory that it clears in one task: larger reads hold the page.
+ */
+const readBytes = 1 << 20;
 /** Frames converted in one go: a few milliseconds' work, so a long file makes no long task. */
 const sliceFrames = 1 << 18;
 

@@ -8,9 +8,9 @@ import type { FillStyle, GrooveAnalysis, OnsetResult } from '../../engine/types'
 import { tailOf } from '../fills/renderTail';
 import type { BuiltFill } from '../fills/types';
 import { waveSummary } from '../wave/waveSummary';
-import { monoCopy } from './crossing';
+import { chunkFrames, monoCopy } from './crossing';
 import type { EngineWorkers } from './engineWorkers';
-import { partFrames, streamedOnsets } from './streamedOnsets';
+import { streamedOnsets } from './streamedOnsets';
 
 export const fillCardBins = 64;
 
@@ -41,7 +41,7 @@ export const pageCalls: EngineCalls = {
  * context, which exists only there, and its phrase and card drawing take less
  * time than copying the bar or the render across to a worker would. A loop's
  * tempo and its first bar's groove both come from its onsets, found once per
- * buffer from one crossing of its mono mix; a loop longer than a part crosses
+ * buffer from one crossing of its mono mix; a loop longer than a chunk crosses
  * in parts (streamedOnsets), so that its whole mono mix is never made.
  */
 export function workerCalls(workers: EngineWorkers): EngineCalls {
@@ -59,7 +59,7 @@ export function workerCalls(workers: EngineWorkers): EngineCalls {
   const onsetsOf = (audio: AudioBuffer) => {
     let onsets = found.get(audio);
     if (!onsets) {
-      onsets = audio.length > partFrames ? streamedOnsets(workers, audio) : crossWhole(audio);
+      onsets = audio.length > chunkFrames ? streamedOnsets(workers, audio) : crossWhole(audio);
       found.set(audio, onsets);
       onsets.catch(() => found.delete(audio));
     }

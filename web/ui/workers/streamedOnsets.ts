@@ -13,8 +13,8 @@ import { chunkFrames, monoPart, monoWindows } from './crossing';
 import type { EngineWorkers } from './engineWorkers';
 import { buffersOf } from './workerProtocol';
 
-/** Frames of one part: whole hops, a chunk's copy. */
-export const partFrames = chunkFrames;
+/** Frames of one part: whole hops, a quarter of a chunk, so that mixing one is never a long task where the engine is slow to optimise. */
+export const partFrames = chunkFrames / 4;
 
 export async function streamedOnsets(workers: EngineWorkers, audio: AudioData, framesPerPart: number = partFrames): Promise<OnsetResult> {
   if (framesPerPart <= 0 || framesPerPart % hopSize !== 0) throw new RangeError(`parts of ${framesPerPart} frames are not whole hops`);
