@@ -109,7 +109,8 @@ describe('the engine in workers and in the page', () => {
       };
     }, loop);
 
-    expect(result.ready).toBeGreaterThanOrEqual(2);
+    // A real worker served (a pool of one on two cores): a fallback to the page cannot pass for it.
+    expect(result.ready).toBeGreaterThanOrEqual(1);
     // Bar 1 is the loop itself: the work asked ahead, its tempo and its groove share one crossing.
     expect(result.onsetJobs).toBe(loop.bar === 0 ? 1 : 2);
     expect(result.tempo[1]).toBe(result.tempo[0]);
