@@ -1,7 +1,6 @@
 #include "plugin/HalyardProcessor.h"
 #include "plugin/CaptureCopy.h"
 #include "editor/HalyardEditor.h"
-#include "platform/webview/EarlyHelper.h"
 
 #include <algorithm>
 
@@ -17,10 +16,8 @@ HalyardProcessor::HalyardProcessor()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
-    // The app opens its sound card next, which takes a while; the web engine starts meanwhile.
-    if (wrapperType == wrapperType_Standalone)
-        earlyPage = HalyardEditor::startPageEarly();
-    else if (wrapperType != wrapperType_Undefined)
+    // The standalone app starts its page itself, before any of this exists.
+    if (wrapperType != wrapperType_Standalone && wrapperType != wrapperType_Undefined)
         sparePage.emplace()->prepare();
 }
 

@@ -11,11 +11,6 @@
 #include <optional>
 #include <vector>
 
-namespace webview
-{
-class EarlyHelper;
-}
-
 /** A copy of the source record, taken in one piece under the state lock. */
 struct SourceSnapshot
 {
@@ -98,8 +93,6 @@ private:
 
     CaptureStorageGate storageGate;
 
-    // The standalone app's page, started before the app opens its sound card.
-    std::unique_ptr<webview::EarlyHelper> earlyPage;
     // In a host, the next window's page, shared by every instance.
     std::optional<juce::SharedResourcePointer<SparePage>> sparePage;
 

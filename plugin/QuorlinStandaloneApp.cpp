@@ -6,6 +6,8 @@
 // framework asks gsettings for the display's scale and theme while it starts, waiting up to
 // 200 ms for each answer, and a gsettings looking for a bus takes all of that. And its window
 // opens once the page in it has painted, so it never shows an empty frame first.
+#include "editor/HalyardEditor.h"
+#include "platform/webview/EarlyHelper.h"
 #include "platform/webview/RevealOnPaint.h"
 #include "platform/webview/SessionBus.h"
 
@@ -16,7 +18,10 @@
 class QuorlinStandaloneApp : public juce::JUCEApplication
 {
 public:
-    QuorlinStandaloneApp()
+    // The web engine's processes take longest to start, so the page's helper starts first:
+    // before the framework opens the display and asks gsettings for its theme, and before the
+    // window, the plug-in and its sound card. The window's view takes it over.
+    QuorlinStandaloneApp() : earlyPage (HalyardEditor::startPageEarly())
     {
         juce::PropertiesFile::Options options;
         options.applicationName = getApplicationName();
@@ -45,6 +50,7 @@ public:
     {
         reveal = nullptr;
         mainWindow = nullptr;
+        earlyPage = nullptr;
         appProperties.saveIfNeeded();
     }
 
@@ -70,6 +76,7 @@ private:
     // The longest a slow page keeps the window away.
     static constexpr int revealCapMs = 1000;
 
+    std::unique_ptr<webview::EarlyHelper> earlyPage;
     juce::ApplicationProperties appProperties;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
     std::unique_ptr<webview::RevealOnPaint> reveal;
