@@ -337,7 +337,8 @@ describe('library browser', () => {
   it('keeps ids with "/", "?" and ".." inside one path segment, and hands unusable tempos on as none', async () => {
     await mount();
     await openTile('Odd Crate');
-    expect(server.requests).toContain('GET /releases/crate%2F2%3Fb..');
+    // The pack's view shows as its request leaves, before the server has seen it.
+    await expect.poll(() => server.requests).toContain('GET /releases/crate%2F2%3Fb..');
     const assets = await releaseAssets(server, 'crate/2?b..');
     expect(await page.getByText(' BPM').count()).toBe(0);
 
