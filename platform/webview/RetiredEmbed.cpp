@@ -41,10 +41,7 @@ private:
 };
 
 JUCE_IMPLEMENT_SINGLETON (RetiredEmbeds)
-} // namespace
 
-namespace
-{
 /** Its plug's X errors are covered from before the framework first touches the plug until
     after it last did. */
 class CoveredEmbed final : private PlugErrorCover,
